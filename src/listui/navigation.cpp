@@ -1,0 +1,256 @@
+#include "listui/navigation.h"
+
+#include "platform/failure.h"
+#include "platform/fileops.h"
+#include "settings/commandline.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPointer>
+#include <QTimer>
+
+QString parentPath(const QString& path)
+{
+    // Search backwards from the second-to-last character, so a trailing "/" is skipped.
+    if (path.size() < 2)
+        return {};
+    const qsizetype i = path.lastIndexOf(QLatin1Char('/'), path.size() - 2);
+    return i < 0 ? QString() : path.left(i + 1);
+}
+
+Navigation::Navigation(const NavigationParts& parts, QObject* parent) : QObject(parent), p_(parts)
+{
+    actRefresh = new QAction(this);
+    actRefresh->setObjectName(QStringLiteral("actRefresh"));
+    actRefresh->setShortcut(QKeySequence(Qt::Key_F12));
+    actRefresh->setShortcutContext(Qt::WindowShortcut);
+    connect(actRefresh, &QAction::triggered, this, &Navigation::cmdRefresh_Click);
+
+    QComboBox* box = p_.txtPath;
+    // The history changes only by a complete read; a typed text is never
+    // completed from it either, so Enter reads exactly what was typed.
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    connect(box, &QComboBox::editTextChanged, this, &Navigation::txtPath_Change);
+    // A choice from the history acts as Enter once the choosing is over.
+    connect(box, &QComboBox::activated, this, [this] { QTimer::singleShot(0, this, &Navigation::txtPath_Click); });
+    box->installEventFilter(this);
+    p_.txtPattern->installEventFilter(this);
+    connect(p_.cmdParentDir, &QAbstractButton::clicked, this, [this] { cmdParentDir_Click(); });
+    connect(p_.cmdRefresh, &QAbstractButton::clicked, this, [this] { cmdRefresh_Click(); });
+    connect(p_.cmdShowDirReq, &QAbstractButton::clicked, this, [this] { cmdShowDirReq_Click(); });
+}
+
+QList<QAction*> Navigation::actions() const
+{
+    return {actRefresh};
+}
+
+bool Navigation::eventFilter(QObject* watched, QEvent* e)
+{
+    const bool path = watched == p_.txtPath;
+    if (!path && watched != p_.txtPattern)
+        return false;
+    switch (e->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        // An opening drop-down list or another window taking the activation
+        // is no visit to the box.
+        // The focus that a read takes away while it disables the window is no
+        // visit either.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+        if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason || reloading_ || !p_.window->isEnabled())
+            return false;
+        if (e->type() == QEvent::FocusIn)
+            path ? txtPath_GotFocus() : txtPattern_GotFocus();
+        else
+            path ? txtPath_LostFocus() : txtPattern_LostFocus();
+        return false;
+    }
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        return path ? txtPath_KeyPress(key) : txtPattern_KeyPress(key);
+    }
+    default:
+        return false;
+    }
+}
+
+void Navigation::reload()
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    reloading_ = true;
+    emit readDirectoryWanted();
+    if (focus && !QApplication::focusWidget() && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::OtherFocusReason);
+    reloading_ = false;
+}
+
+void Navigation::setPathColour(bool listable)
+{
+    QComboBox* box = p_.txtPath;
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Text, listable ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    box->setPalette(pal);
+    if (box->lineEdit())
+        box->lineEdit()->setPalette(pal);
+}
+
+bool Navigation::pathIsRed() const
+{
+    const QLineEdit* edit = p_.txtPath->lineEdit();
+    return (edit ? edit->palette() : p_.txtPath->palette()).color(QPalette::Text) == QColor(255, 0, 0);
+}
+
+void Navigation::selectPathText()
+{
+    if (QLineEdit* edit = p_.txtPath->lineEdit())
+        edit->setSelection(0, int(edit->text().size()));
+}
+
+void Navigation::txtPath_Change()
+{
+    QString text = p_.txtPath->currentText();
+    if (!text.endsWith(QLatin1Char('/')))
+        text += QLatin1Char('/');
+    setPathColour(directoryListable(text));
+}
+
+void Navigation::txtPath_Click()
+{
+    txtPath_KeyPress(Qt::Key_Return);
+}
+
+void Navigation::txtPath_GotFocus()
+{
+    p_.files->previousPath = p_.txtPath->currentText();
+    selectPathText();
+}
+
+bool Navigation::txtPath_KeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    txtPath_LostFocus();
+    selectPathText();
+    return true;
+}
+
+void Navigation::txtPath_LostFocus()
+{
+    FileListState& s = *p_.files;
+    QString text = p_.txtPath->currentText();
+    if (text.isEmpty()) {
+        // An emptied box shows the request for a directory; it never turns
+        // into the root by the trailing "/" below.
+        if (!s.listedDirectory.isEmpty() || !s.previousPath.isEmpty())
+            reload();
+        return;
+    }
+    if (text == s.previousPath)
+        return;
+    if (!text.endsWith(QLatin1Char('/'))) {
+        text += QLatin1Char('/');
+        p_.txtPath->setEditText(text);
+    }
+    if (!directoryListable(text)) {
+        setPathColour(false);
+        return;
+    }
+    reload();
+    if (s.listedDirectory != p_.txtPath->currentText())
+        setPathColour(false);
+}
+
+void Navigation::txtPattern_GotFocus()
+{
+    previousPattern = p_.txtPattern->text();
+    p_.txtPattern->selectAll();
+}
+
+bool Navigation::txtPattern_KeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    txtPattern_LostFocus();
+    return true;
+}
+
+void Navigation::txtPattern_LostFocus()
+{
+    QLineEdit* box = p_.txtPattern;
+    if (box->text() == previousPattern)
+        return;
+    if (box->text().isEmpty())
+        box->setText(QStringLiteral("*.*"));
+    previousPattern = box->text();
+    // An empty previous path makes the go-to routine read again.
+    p_.files->previousPath.clear();
+    txtPath_LostFocus();
+}
+
+void Navigation::cmdParentDir_Click()
+{
+    stopPreview(*p_.preview);
+    const QString text = p_.txtPath->currentText();
+    p_.files->previousPath = text;
+    const bool byKey = parentDirByKey != 0;
+    // The flag holds only for this request, however it ends.
+    parentDirByKey = 0;
+    const QString parent = parentPath(text);
+    if (parent.isEmpty())
+        return; // the root has no parent
+    try {
+        if ((platform::getAttributes(parent) & platform::attr::Directory) == 0)
+            return;
+    } catch (const platform::Failure& f) {
+        p_.logs->logError(f.errorText() + QStringLiteral("cmdParentDir"));
+        return;
+    }
+    p_.txtPath->setEditText(parent);
+    txtPath_LostFocus();
+    if (byKey)
+        return;
+    if (p_.txtPath->hasFocus())
+        txtPath_GotFocus();
+    else
+        p_.txtPath->setFocus(Qt::OtherFocusReason);
+}
+
+void Navigation::cmdRefresh_Click()
+{
+    stopPreview(*p_.preview);
+    refreshDirectoryView();
+    p_.txtPath->setFocus(Qt::OtherFocusReason);
+}
+
+void Navigation::refreshDirectoryView()
+{
+    if (p_.tabStripFilemode->selectedKey() == QLatin1String("dragdrop"))
+        p_.tabStripFilemode->selectKey(QStringLiteral("listview"));
+    emit fileModeClicked();
+    reload();
+}
+
+void Navigation::cmdShowDirReq_Click()
+{
+    QString start = p_.txtPath->currentText();
+    if (start.endsWith(QLatin1Char('/')) && start != QLatin1String("/"))
+        start.chop(1);
+    QString chosen = p_.ui->folder(p_.window, QStringLiteral("Choose Working Directory:"), start);
+    if (!chosen.isEmpty() && chosen != start) {
+        if (p_.tabStripFilemode->selectedKey() == QLatin1String("dragdrop"))
+            p_.tabStripFilemode->selectKey(QStringLiteral("listview"));
+        emit fileModeClicked();
+        if (!chosen.endsWith(QLatin1Char('/')))
+            chosen += QLatin1Char('/');
+        p_.txtPath->setEditText(chosen);
+        reload();
+    }
+    p_.txtPath->setFocus(Qt::OtherFocusReason);
+}
