@@ -1,8 +1,10 @@
 #include "platform/settingsstore.h"
 #include "platform/inisection.h"
 #include "platform/ownfiles.h"
+#include "platform/scratchfolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -20,8 +22,16 @@ namespace platform {
 
 namespace {
 
-// Far beyond any settings file; a larger one is not read into memory.
+// Far beyond any settings file; a larger one is not read into memory, and a
+// save never makes one.
 constexpr qint64 maxStoreSize = 16 * 1024 * 1024;
+
+// How long a write waits for the lock while a program on this computer that
+// lives holds it (another run saving a file of some MB takes seconds), and
+// while any other lock stays: one whose holder has ended is taken over within
+// it, one held on another computer or naming no holder is reported.
+constexpr int liveHolderWaitMs = 60000;
+constexpr int otherHolderWaitMs = 3000;
 
 // Where QSettings keeps a user-scope INI store of this organisation and name.
 QString storePath()
@@ -113,9 +123,31 @@ Failure lockFailure(const QLockFile& lock, const QString& lockName)
                              .arg(lockName, why));
 }
 
+// The lock, once the holder it names no longer keeps it. A lock file that
+// cannot be made at all (a folder we may not write) leaves the write itself
+// to succeed or fail.
+void takeLock(QLockFile& lock, const QString& lockName)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (lock.tryLock(100) || lock.error() != QLockFile::LockFailedError)
+            return;
+        qint64 pid = 0;
+        QString host, program;
+        const bool lives = lock.getLockInfo(&pid, &host, &program) &&
+                           (host.isEmpty() || host == QSysInfo::machineHostName()) && processLives(pid);
+        if (waited.elapsed() >= (lives ? liveHolderWaitMs : otherHolderWaitMs))
+            throw lockFailure(lock, lockName);
+    }
+}
+
 } // namespace
 
-SettingsStore::SettingsStore(const QString& section) : section_(section), path_(storePath())
+SettingsStore::SettingsStore(const QString& section) : SettingsStore(section, defaultScratch()) {}
+
+SettingsStore::SettingsStore(const QString& section, QStringList scratch)
+    : section_(section), path_(storePath()), scratch_(std::move(scratch))
 {
     // Read through our own bounded reader: a FIFO in the file's place would
     // block a plain read, and a file of a GB would be held in memory at once.
@@ -129,8 +161,46 @@ SettingsStore::SettingsStore(const QString& section) : section_(section), path_(
         readError_ = err;
         return;
     }
-    read_ = iniSectionValues(data, section_);
+    int error = 0;
+    std::optional<QMap<QString, QString>> values = readIniSection(data, section_, scratch_, error);
+    if (!values && error != EOVERFLOW)
+        values = readInPlace(error);
+    if (!values) {
+        readError_ = error;
+        return;
+    }
+    read_ = *values;
     values_ = read_;
+}
+
+QStringList SettingsStore::defaultScratch()
+{
+    // The temporary folder first; where it cannot be used, the store's own
+    // folder, where the save writes anyway.
+    QStringList scratch = ScratchFolder::defaultCandidates();
+    scratch.insert(1, QFileInfo(storePath()).path());
+    return scratch;
+}
+
+std::optional<QMap<QString, QString>> SettingsStore::readInPlace(int& error) const
+{
+    // With no folder for a copy, QSettings reads the file itself, while no
+    // other run may write it.
+    try {
+        const QString lockName = path_ + QStringLiteral(".lock");
+        checkLockPlace(lockName);
+        QLockFile lock(lockName);
+        takeLock(lock, lockName);
+        const QByteArray data = currentContent(path_);
+        std::optional<QMap<QString, QString>> fits = readIniSection(data, section_, {}, error);
+        if (!fits && error == EOVERFLOW)
+            return std::nullopt;
+        return iniSectionValuesInPlace(path_, section_);
+    } catch (const Failure&) {
+        if (error == 0)
+            error = EACCES;
+        return std::nullopt;
+    }
 }
 
 SettingsStore::~SettingsStore()
@@ -236,16 +306,27 @@ void SettingsStore::write()
     const QString lockName = path_ + QStringLiteral(".lock");
     checkLockPlace(lockName);
     QLockFile lock(lockName);
-    if (!lock.tryLock(3000) && lock.error() == QLockFile::LockFailedError)
-        throw lockFailure(lock, lockName);
+    takeLock(lock, lockName);
     const QByteArray before = currentContent(path_);
     const QByteArray native = QFile::encodeName(path_);
     // A settings file the user made read-only is left alone, as QSettings did.
     if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0)
         throw failureFromErrno(errno);
-    const QByteArray after = withIniSection(before, section_, merged(iniSectionValues(before, section_)));
+    int error = 0;
+    const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);
+    if (!file && error == EOVERFLOW)
+        throw accessFailure(QStringLiteral("the section [%1] of the settings file holds more than %2 lines")
+                                .arg(section_)
+                                .arg(maxIniSectionLines));
+    if (!file)
+        throw failureFromErrno(error);
+    const QByteArray after = withIniSection(before, section_, merged(*file), scratch_, &*file);
     if (after == before)
         return;
+    // The next start would refuse a larger file: it is not written at all.
+    if (after.size() > maxStoreSize)
+        throw accessFailure(
+            QStringLiteral("the settings file would be larger than %1 MiB").arg(maxStoreSize / (1024 * 1024)));
     // QSettings (in another program that shares the file) keeps each file it
     // read and reads it again only when its size or time changed: a rewrite
     // within the same millisecond must still show.
@@ -264,8 +345,13 @@ int SettingsStore::readError() const
 
 QString SettingsStore::readProblem() const
 {
-    return readError_ == EFBIG ? QStringLiteral("is larger than %1 MiB").arg(maxStoreSize / (1024 * 1024))
-                               : QStringLiteral("could not be read");
+    if (readError_ == EFBIG)
+        return QStringLiteral("is larger than %1 MiB").arg(maxStoreSize / (1024 * 1024));
+    if (readError_ == EOVERFLOW)
+        return QStringLiteral("holds more than %1 lines in its section [%2], far more than this program writes")
+            .arg(maxIniSectionLines)
+            .arg(section_);
+    return QStringLiteral("could not be read");
 }
 
 } // namespace platform

@@ -10,23 +10,27 @@
 namespace platform {
 
 // The per-user settings store: $XDG_CONFIG_HOME/Taborin/Taborin.ini, one section
-// per program. Values are texts, read when the store opens as QSettings reads
-// them (inisection.h: a line that is not UTF-8 as Windows-1252). The file is
+// per program. Values are texts, read when the store opens by QSettings
+// (inisection.h: from a private copy of the section, a line that is not UTF-8
+// as Windows-1252). The file is
 // written only when the section's values differ from what was read, and then
 // only the lines of the keys that changed: other sections, all comments and
 // the bytes of other lines stay as they were. So opening a store never creates
 // the file, and a run that changes nothing leaves it alone. A store file that
 // exists but cannot be read whole (no permission, a read error, or a
-// directory, FIFO or device in its place, also behind a link, or a size no
-// settings file has) is never written: readError() tells it, it reads as
+// directory, FIFO or device in its place, also behind a link, a size no
+// settings file has, a section of more lines than maxIniSectionLines, or no
+// way for QSettings to read it) is never written: readError() tells it, it reads as
 // empty and every change to it is dropped.
 //
 // Several programs may write the file while each has it open (runs of the
-// renamer at once): the write takes QSettings' lock file, reads the file
-// again and merges key by key. A key this store changed since it read the
+// renamer at once): the write takes QSettings' lock file (waiting up to a
+// minute while a program that lives on this computer holds it), reads the
+// file again and merges key by key. A key this store changed since it read the
 // file (or last wrote it) takes its value here; any other key keeps the
 // value the file holds now. A merge rule given by the caller may decide keys
-// of its own, such as counts to add up.
+// of its own, such as counts to add up. A write that would make the file
+// larger than the 16 MiB a read accepts is refused, and the file stays.
 class SettingsStore {
 public:
     // The section's three versions at a write: as this store read it (or
@@ -41,6 +45,10 @@ public:
     using MergeRule = std::function<void(const Versions&, QMap<QString, QString>& merged)>;
 
     explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"));
+    // With the folders where QSettings may work on private copies of the
+    // section, tried in order (scratchfolder.h); where none can hold one,
+    // QSettings reads the file itself under its lock.
+    SettingsStore(const QString& section, QStringList scratch);
     // Writes pending changes that no sync() has tried yet; a failure is lost,
     // so callers that report one call sync() themselves.
     ~SettingsStore();
@@ -66,19 +74,24 @@ public:
     QString fileName() const;
     // The errno of a store file that exists but cannot be read (no permission,
     // a directory in its place; ENODEV for a FIFO, socket or device; EFBIG for
-    // a file too large to be a settings file), found when the store was
+    // a file too large to be a settings file; EOVERFLOW for a section of more
+    // lines than maxIniSectionLines), found when the store was
     // opened; 0 when it reads or does not exist.
     int readError() const;
     // Why the file could not be read, to follow its name in a message: "is
-    // larger than 16 MiB", else "could not be read".
+    // larger than 16 MiB", "holds more than 65536 lines in its section [...],
+    // far more than this program writes", else "could not be read".
     QString readProblem() const;
 
 private:
+    static QStringList defaultScratch();
+    std::optional<QMap<QString, QString>> readInPlace(int& error) const;
     void write();
     QMap<QString, QString> merged(const QMap<QString, QString>& file) const;
 
     QString section_;
     QString path_;
+    QStringList scratch_;
     int readError_ = 0;
     bool pending_ = false;
     bool cleared_ = false; // deleteSection() since the last write

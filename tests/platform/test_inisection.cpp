@@ -1,11 +1,14 @@
-// The settings section is written and read by our own code in the form
-// QSettings writes and reads: each case here is checked against QSettings
-// itself, as writer and as reader.
+// The settings section is read and written by QSettings on private copies of
+// its lines, which our line finder cuts from the file: each case here is
+// checked against QSettings itself reading and writing whole files.
+#include "platform/failure.h"
 #include "platform/inisection.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QSettings>
 
+#include <cerrno>
 #include <random>
 
 using platform::iniSectionText;
@@ -244,6 +247,14 @@ TEST_F(IniSectionTest, CommentsAndBlankLinesInTheSectionStay)
          "[Other]\nk=1\n\n[Vexor%20Renamer]\n; mine\na=1\n\n; about Third\n[Third]\nz=1\n",
          {},
          "[Other]\nk=1\n\n; about Third\n[Third]\nz=1\n"},
+        {"an indented key removed: its whole line goes",
+         "[Vexor%20Renamer]\n  a=1\n  ; about b\n\tc=3 ; gone too\nb=2\n",
+         {{"b", "2"}},
+         "[Vexor%20Renamer]\n  ; about b\nb=2\n"},
+        {"an open quote on the last line, without a line end, stays",
+         "[Vexor%20Renamer]\nk=1\ntxtReplace1=\"abc",
+         {{"k", "2"}, {"txtReplace1", "abc"}},
+         "[Vexor%20Renamer]\nk=2\ntxtReplace1=\"abc"},
         {"a subsection's key changes in its own place",
          "[Vexor%20Renamer]\na=1\n; sub\n[Vexor%20Renamer\\sub]\nx=1\n; after\n",
          {{"a", "1"}, {"sub/x", "2"}},
@@ -326,6 +337,9 @@ TEST_F(IniSectionTest, HandEditedSectionsReadAsQSettingsReadsThem)
         {"an empty level", "[Vexor%20Renamer]\nk=1\n[Vexor%20Renamer/]\nk=2\nj=3\n"},
         {"CR LF and CR alone", "[Vexor%20Renamer]\r\na=1\r\nb=\"x, y\"\r\n\r\nc=3\rd=4"},
         {"lines without a key", "[Vexor%20Renamer]\njunk\na=1\n[\n"},
+        {"an open quote on the last line, without a line end", "[Vexor%20Renamer]\ntxtReplace1=\"abc"},
+        {"an open quote on the last line, before our section",
+         "[Vexor%20Renamer]\nk=1\n[Other]\nq=\"abc\n[Vexor%20Renamer]\nj=2"},
         {"UTF-8", "[Vexor%20Renamer]\n\xc3\xa4=\xe6\x97\xa5\xe6\x9c\xac, \xf0\x9f\x98\x80\n"},
     };
     for (const auto& f : files) {
@@ -367,4 +381,71 @@ TEST_F(IniSectionTest, GeneratedFilesReadAsQSettingsReadsThem)
         }
         ASSERT_EQ(platform::iniSectionValues(file, ours), sectionByQSettings(file)) << file.toStdString();
     }
+}
+
+// QSettings works on private copies in a scratch folder: nothing of them stays
+// there, a folder that cannot hold one is passed over, and where none can,
+// the read and the write say so instead of giving an empty section.
+TEST_F(IniSectionTest, CopiesLastOnlyWhileQSettingsWorksOnThem)
+{
+    const QString scratch = root() + "/scratch";
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    const QStringList folders{root() + "/missing", writeFile("a-file"), scratch};
+    const QByteArray file = "[Other]\nk=1\n[Vexor%20Renamer]\na=1\n";
+    const QMap<QString, QString> read = platform::iniSectionValues(file, ours, folders);
+    EXPECT_EQ(read, (QMap<QString, QString>{{"a", "1"}}));
+    EXPECT_EQ(withIniSection(file, ours, {{"a", "2"}, {"b", "x, y"}}, folders, &read),
+              "[Other]\nk=1\n[Vexor%20Renamer]\na=2\nb=\"x, y\"\n");
+    EXPECT_EQ(iniSectionText(ours, {{"a", "1"}}, folders), "[Vexor%20Renamer]\na=1\n");
+    EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+
+    const QStringList none{root() + "/missing"};
+    int error = 0;
+    EXPECT_FALSE(platform::readIniSection(file, ours, none, error).has_value());
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_THROW(withIniSection(file, ours, {{"a", "2"}}, none), platform::Failure);
+    EXPECT_THROW(iniSectionText(ours, {{"a", "1"}}, none), platform::Failure);
+    // A file without the section, and a removal, need no copy at all.
+    EXPECT_EQ(platform::readIniSection("[Other]\nk=1\n", ours, none, error), (QMap<QString, QString>()));
+    EXPECT_EQ(withIniSection(file, ours, {}, none, &read), "[Other]\nk=1\n");
+}
+
+// A section of more lines than the program ever writes is not read, however
+// its lines are made: many keys, many headers, or a value that QSettings
+// would cut into as many list items. Commas in quotes are text, and a section
+// just within the bound reads whole.
+TEST_F(IniSectionTest, ASectionFarLargerThanAnyWrittenIsNotRead)
+{
+    const auto repeated = [](const QByteArray& piece, qsizetype count) {
+        QByteArray out;
+        out.reserve(piece.size() * count);
+        for (qsizetype i = 0; i < count; ++i)
+            out += piece;
+        return out;
+    };
+    QByteArray withinBound = "[Vexor%20Renamer]\n";
+    for (qsizetype i = 1; i < platform::maxIniSectionLines; ++i)
+        withinBound += "k" + QByteArray::number(i) + "=1\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        bool read;
+    } cases[] = {
+        {"just within the bound", withinBound, true},
+        {"one key more", withinBound + "last=1\n", false},
+        {"headers", repeated("[Vexor%20Renamer]\n", platform::maxIniSectionLines + 1), false},
+        {"a list of many items", "[Vexor%20Renamer]\nk=" + repeated(",", platform::maxIniSectionLines) + "\n", false},
+        {"commas in quotes", "[Vexor%20Renamer]\nk=\"" + repeated(",", 100000) + "\"\n", true},
+        {"other sections do not count", repeated("[Other]\nk=1,2\n", 100000) + "[Vexor%20Renamer]\nk=1\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        const std::optional<QMap<QString, QString>> values = platform::readIniSection(c.file, ours, {root()}, error);
+        EXPECT_EQ(values.has_value(), c.read);
+        if (!c.read)
+            EXPECT_EQ(error, EOVERFLOW);
+    }
+    int error = 0;
+    EXPECT_EQ(platform::readIniSection(withinBound, ours, {root()}, error)->size(), platform::maxIniSectionLines - 1);
 }

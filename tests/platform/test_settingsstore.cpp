@@ -4,12 +4,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::SettingsStore;
@@ -485,4 +489,122 @@ TEST_F(SettingsStoreTest, ALockFileThatStopsTheWriteIsDescribedAsItIs)
         else
             ::unlink(nativeLock.constData());
     }
+}
+
+// Another run that holds the lock and lives is waited for, also past the few
+// seconds a lock left by a program that has ended gets: it is busy writing a
+// file of some MB.
+TEST_F(SettingsStoreTest, AWriteWaitsWhileTheHolderOfTheLockLives)
+{
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    QLockFile held(file + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        // Longer than any other lock is waited for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        released = true;
+        held.unlock();
+    });
+    const bool written = store.sync();
+    holder.join();
+    EXPECT_TRUE(written) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
+    EXPECT_TRUE(released);
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=b\n");
+}
+
+// The next start refuses a file over 16 MiB, so a save never makes one: it
+// fails with its reason and the file stays as it was.
+TEST_F(SettingsStoreTest, ASaveThatWouldPass16MiBIsRefused)
+{
+    const QString file = SettingsStore().fileName();
+    QByteArray content = "[Vexor%20Renamer]\ntxtFind=a\n[Other]\n";
+    const QByteArray line = "filler=" + QByteArray(120, 'x') + "\n";
+    while (content.size() + line.size() <= 16 * 1024 * 1024 - 100)
+        content += line;
+    writeFileBytes(file, content);
+    {
+        SettingsStore store;
+        ASSERT_EQ(store.readError(), 0);
+        store.setValue("txtFind", QString(400, u'b'));
+        EXPECT_FALSE(store.sync());
+        ASSERT_TRUE(store.writeFailure().has_value());
+        EXPECT_EQ(store.writeFailure()->errorText(),
+                  "Error 75 (Path/File access error: the settings file would be larger than 16 MiB) ");
+    }
+    EXPECT_EQ(fileBytes(file), content);
+    // A change that keeps it within the bound is written.
+    SettingsStore store;
+    store.setValue("txtFind", "c");
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(SettingsStore().value("txtFind"), "c");
+}
+
+// A section of far more lines than the program writes (16 MiB of short keys)
+// is refused at once as a file that cannot be read, never written over, and
+// says why; unknown keys of a section within the bound are all kept.
+TEST_F(SettingsStoreTest, ASectionFarLargerThanAnyWrittenIsAFailedRead)
+{
+    const QString file = SettingsStore().fileName();
+    QByteArray content = "[Vexor%20Renamer]\n";
+    for (int i = 0; content.size() < 16 * 1024 * 1024 - 20; ++i)
+        content += "k" + QByteArray::number(i) + "=1\n";
+    writeFileBytes(file, content);
+    {
+        SettingsStore store;
+        EXPECT_EQ(store.readError(), EOVERFLOW);
+        EXPECT_EQ(store.readProblem(),
+                  "holds more than 65536 lines in its section [Vexor Renamer], far more than this program writes");
+        EXPECT_TRUE(store.keys().isEmpty());
+        store.setValue("txtFind", "b");
+        EXPECT_FALSE(store.sync());
+    }
+    EXPECT_EQ(fileBytes(file), content);
+
+    QByteArray many = "[Vexor%20Renamer]\n";
+    for (int i = 0; i < 40000; ++i)
+        many += "unknown" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    writeFileBytes(file, many);
+    {
+        SettingsStore store;
+        ASSERT_EQ(store.readError(), 0);
+        store.setValue("txtFind", "b");
+        EXPECT_TRUE(store.sync());
+    }
+    const SettingsStore after;
+    EXPECT_EQ(after.keys().size(), 40001);
+    EXPECT_EQ(after.value("unknown39999"), "39999");
+}
+
+// QSettings reads a private copy of the section, in the first of the
+// folders that holds one, and nothing of it stays; where none can, it reads
+// the file itself, so the user's settings are still used, and a save, which
+// needs a copy to write, fails and leaves the file alone.
+TEST_F(SettingsStoreTest, TheSettingsAreReadWhereNoFolderHoldsACopy)
+{
+    const QString file = SettingsStore().fileName();
+    const QByteArray content = "; mine\n[Vexor%20Renamer]\ntxtFind=a\ntxtReplace=\"x, y\"\n[Other]\nk=1\n";
+    writeFileBytes(file, content);
+    const QString scratch = root() + "/scratch";
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    {
+        SettingsStore store("Vexor Renamer", {root() + "/missing", scratch});
+        EXPECT_EQ(store.value("txtReplace"), "x, y");
+        store.setValue("txtFind", "b");
+        EXPECT_TRUE(store.sync());
+    }
+    EXPECT_TRUE(QDir(scratch).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(fileBytes(file), "; mine\n[Vexor%20Renamer]\ntxtFind=b\ntxtReplace=\"x, y\"\n[Other]\nk=1\n");
+
+    SettingsStore store("Vexor Renamer", {root() + "/missing"});
+    EXPECT_EQ(store.readError(), 0);
+    EXPECT_EQ(store.value("txtFind"), "b");
+    EXPECT_EQ(store.value("txtReplace"), "x, y");
+    EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
+    store.setValue("txtFind", "c");
+    EXPECT_FALSE(store.sync());
+    EXPECT_EQ(SettingsStore().value("txtFind"), "b");
 }

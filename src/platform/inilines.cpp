@@ -1,0 +1,141 @@
+#include "platform/inilines.h"
+
+namespace platform {
+
+namespace {
+
+bool isLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+bool isBlankOrLineEnd(char c)
+{
+    return c == ' ' || c == '\t' || isLineEnd(c);
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// The code of `count` hex digits at `from`, or -1.
+int hexCode(const QString& text, qsizetype from, int count)
+{
+    if (from + count > text.size())
+        return -1;
+    int code = 0;
+    for (int k = 0; k < count; ++k) {
+        const int digit = hexDigit(text.at(from + k));
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+} // namespace
+
+bool IniLineFinder::next(IniLine& line)
+{
+    const qsizetype size = data_.size();
+    // Rules 1 and 2: what lies before the line.
+    for (;;) {
+        while (at_ < size && isBlankOrLineEnd(data_[at_]))
+            ++at_;
+        if (at_ == size)
+            return false;
+        if (data_[at_] != ';')
+            break;
+        while (at_ < size && !isLineEnd(data_[at_]))
+            ++at_;
+    }
+    line = IniLine{};
+    line.start = at_;
+    bool quoted = false;
+    for (; at_ < size; ++at_) {
+        const char c = data_[at_];
+        if (c == '\\') {
+            // Rule 5: the escaped byte, and the other half of an escaped line end.
+            if (at_ + 1 < size) {
+                ++at_;
+                const char escaped = data_[at_];
+                if (isLineEnd(escaped) && at_ + 1 < size && isLineEnd(data_[at_ + 1]) && data_[at_ + 1] != escaped)
+                    ++at_;
+            }
+            continue;
+        }
+        if (c == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted)
+            continue;
+        if (isLineEnd(c) || c == ';')
+            break;
+        if (c == '=' && line.equals < 0)
+            line.equals = at_;
+        else if (c == ',' && line.equals >= 0)
+            ++line.commas;
+    }
+    line.end = at_;
+    return true;
+}
+
+QString decodedIniKey(QByteArrayView text)
+{
+    const QString in = QString::fromUtf8(text);
+    QString out;
+    out.reserve(in.size());
+    qsizetype i = 0;
+    while (i < in.size()) {
+        const QChar c = in.at(i);
+        if (c == u'\\') {
+            out += u'/';
+            ++i;
+            continue;
+        }
+        if (c == u'%') {
+            const bool wide = i + 1 < in.size() && in.at(i + 1) == u'U';
+            const int digits = wide ? 4 : 2;
+            const qsizetype from = i + (wide ? 2 : 1);
+            const int code = hexCode(in, from, digits);
+            if (code >= 0) {
+                out += QChar(char16_t(code));
+                i = from + digits;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
+QString iniLineKey(QByteArrayView data, const IniLine& line)
+{
+    return decodedIniKey(data.sliced(line.start, line.equals - line.start).trimmed());
+}
+
+QString iniHeaderName(QByteArrayView data, const IniLine& line)
+{
+    QByteArrayView name = data.sliced(line.start + 1, line.end - line.start - 1);
+    const qsizetype close = name.indexOf(']');
+    if (close >= 0)
+        name = name.first(close);
+    name = name.trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return {};
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(name.sliced(1));
+    return decodedIniKey(name);
+}
+
+} // namespace platform

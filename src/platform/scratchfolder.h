@@ -1,0 +1,41 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <csignal>
+
+namespace platform {
+
+// A folder of our own for files that must exist only for a moment (QSettings
+// reads and writes files, never bytes in memory): made with a name nobody can
+// guess and a mode only its owner may enter, in the first of the candidates
+// where one can be made, and removed with everything in it when this object
+// goes. While it exists the signals that end the program (SIGHUP, SIGINT,
+// SIGQUIT, SIGTERM) wait in this thread, so a signal never leaves it behind:
+// each one is handled as usual once the folder is gone.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const QStringList& candidates);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // False when no candidate would hold one; error() tells why.
+    bool isValid() const { return !path_.isEmpty(); }
+    // The errno of the last candidate tried, 0 when a folder was made.
+    int error() const { return error_; }
+    QString path() const { return path_; }
+    // The name of a file in the folder.
+    QString filePath(const QString& name) const { return path_ + u'/' + name; }
+
+    // The temporary folder, then $XDG_RUNTIME_DIR: the candidates for a
+    // program that has no folder of its own to add.
+    static QStringList defaultCandidates();
+
+private:
+    QString path_;
+    int error_ = 0;
+    sigset_t previousMask_{};
+};
+
+} // namespace platform

@@ -1,0 +1,85 @@
+// A scratch folder is private, goes with everything in it, and a signal that
+// ends the program never finds it there.
+#include "platform/scratchfolder.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What the handler saw: -1 before it ran, else whether the folder was there.
+std::atomic<int> folderSeen{-1};
+char watched[4096];
+
+extern "C" void noteFolder(int)
+{
+    folderSeen.store(::access(watched, F_OK) == 0 ? 1 : 0);
+}
+
+} // namespace
+
+class ScratchFolderTest : public TempEnv {};
+
+TEST_F(ScratchFolderTest, APrivateFolderInTheFirstPlaceThatHoldsOneGoesWithItsFiles)
+{
+    const QString place = root() + "/place";
+    ASSERT_TRUE(QDir().mkpath(place));
+    QString made;
+    {
+        platform::ScratchFolder folder({"", "relative", root() + "/missing", writeFile("a-file"), place, root()});
+        ASSERT_TRUE(folder.isValid());
+        made = folder.path();
+        EXPECT_EQ(QFileInfo(made).path(), place);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        writeFileBytes(folder.filePath("copy.ini"), "[x]\n");
+        ASSERT_TRUE(QDir().mkpath(folder.filePath("sub")));
+        writeFileBytes(folder.filePath("sub/lock"), "1");
+        // A link out of it: the link goes, never what it points at.
+        const QString outside = writeFile("outside", "keep");
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(folder.filePath("link")).constData()),
+            0);
+    }
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_TRUE(QDir(place).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_EQ(fileBytes(work() + "/outside"), "keep");
+
+    platform::ScratchFolder none({root() + "/missing", writeFile("another-file")});
+    EXPECT_FALSE(none.isValid());
+    EXPECT_EQ(none.error(), ENOTDIR);
+}
+
+TEST_F(ScratchFolderTest, ASignalThatEndsTheProgramWaitsUntilTheFolderIsGone)
+{
+    struct sigaction before {};
+    struct sigaction note {};
+    note.sa_handler = &noteFolder;
+    sigemptyset(&note.sa_mask);
+    ASSERT_EQ(::sigaction(SIGTERM, &note, &before), 0);
+    folderSeen.store(-1);
+    {
+        platform::ScratchFolder folder({root()});
+        ASSERT_TRUE(folder.isValid());
+        const QByteArray path = QFile::encodeName(folder.path());
+        ASSERT_LT(size_t(path.size()), sizeof watched);
+        std::copy(path.constData(), path.constData() + path.size() + 1, watched);
+        writeFileBytes(folder.filePath("copy.ini"), "[x]\n");
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        EXPECT_EQ(folderSeen.load(), -1) << "the signal came while the folder was there";
+    }
+    EXPECT_EQ(folderSeen.load(), 0);
+    ::sigaction(SIGTERM, &before, nullptr);
+    // The signal mask is as it was.
+    sigset_t now;
+    pthread_sigmask(SIG_SETMASK, nullptr, &now);
+    EXPECT_FALSE(sigismember(&now, SIGTERM));
+}
