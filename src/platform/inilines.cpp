@@ -14,31 +14,15 @@ bool isBlankOrLineEnd(char c)
     return c == ' ' || c == '\t' || isLineEnd(c);
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
-// The code of `count` hex digits at `from`, or -1.
+// The code of the `count` characters at `from` read as a hexadecimal number
+// the way Qt reads one (blanks at their ends and a "+" are allowed), or -1.
 int hexCode(const QString& text, qsizetype from, int count)
 {
     if (from + count > text.size())
         return -1;
-    int code = 0;
-    for (int k = 0; k < count; ++k) {
-        const int digit = hexDigit(text.at(from + k));
-        if (digit < 0)
-            return -1;
-        code = code * 16 + digit;
-    }
-    return code;
+    bool ok = false;
+    const ushort code = QStringView(text).sliced(from, count).toUShort(&ok, 16);
+    return ok ? code : -1;
 }
 
 } // namespace

@@ -27,9 +27,10 @@
 //     line's end), without white space at its ends. "General" in any letter
 //     case is the root section; "%General" (any case) names the section after
 //     the "%"; any other name is read as a key is (rule 8).
-//  8. In a key or a section's name, "\" stands for "/", and "%" followed by
-//     two hex digits, or by "U" and four, stands for the character of that
-//     code; any other "%" is itself. The text is UTF-8.
+//  8. In a key or a section's name, "\" stands for "/". A "%" followed by two
+//     characters, or by "U" and four, that Qt reads as a hexadecimal number
+//     (QString::toUShort: blanks at their ends and a "+" allowed) stands for
+//     the character of that code; any other "%" is itself. The text is UTF-8.
 //  9. A "," outside quotes in a value makes QSettings read the value as a
 //     list: each one is one more item.
 namespace platform {

@@ -331,6 +331,8 @@ TEST_F(IniSectionTest, HandEditedSectionsReadAsQSettingsReadsThem)
          "l=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\0\\x5)\nm=@Variant(junk)\nn=@DateTime(\\0)\n"},
         {"odd keys", "[Vexor%20Renamer]\n=empty\na\\\\b=1\n\\\\c=2\nd\\\\=3\n%41%U00e9%zz%4=4\n%=5\nsp ace=6\n"
                      "a=x=y\n"},
+        {"percent signs that are no code", "[Vexor%20Renamer]\na%+1=1\nb% 1=2\nc%0x=3\nd%U+041=4\ne%u0041=5\n"
+                                           "f%U00e=6\ng%-1=7\nh%U 041=8\n"},
         {"keys twice, over places and subsections",
          "[Vexor%20Renamer]\nk=1\nsub\\\\x=1\n[Vexor%20Renamer\\\\sub]\nx=2\n[Vexor%20Renamer]\nk=2\nk=3\n"},
         {"the section named in other ways", "[Vexor Renamer]\na=1\n[ Vexor%20Renamer ]\nb=2\n[Vexor%20Renamer\nc=3\n"},
