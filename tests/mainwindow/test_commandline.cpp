@@ -1365,6 +1365,54 @@ TEST_F(CommandLineTest, ASettingsFileOver16MiBIsNamedAsSuch)
     EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
 }
 
+// A save that would grow the file past the 16 MiB a start reads is refused:
+// the run says so with status 1, the file stays byte for byte, and the next
+// run starts with the settings as they were.
+TEST_F(CommandLineTest, ASaveThatWouldPass16MiBLeavesTheFileForTheNextRun)
+{
+    const QString dir = makeDir("files");
+    writeFile("files/ab.TXT");
+    const QString file = platform::SettingsStore().fileName();
+    QByteArray content = "[Vexor%20Renamer]\nCase1=1\nCase2=2\n[Other]\n";
+    const QByteArray line = "filler=" + QByteArray(100, 'x') + "\n";
+    while (content.size() + line.size() <= 16 * 1024 * 1024 - 40)
+        content += line;
+    writeFileBytes(file, content);
+    const QString text = "Error 75 (Path/File access error: the settings file would be larger than 16 MiB)";
+    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(text.toUtf8() + " Error saving settings!")) << run.err.toStdString();
+    EXPECT_EQ(readLines(programFolder() + "/errors.txt").filter(text + " Error saving settings!").size(), 1);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+    EXPECT_TRUE(fileBytes(file) == content);
+    writeFile("files/cd.TXT");
+    EXPECT_EQ(runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {}).status, 1);
+    EXPECT_TRUE(QFileInfo::exists(dir + "/CD.txt"));
+}
+
+// A section of far more lines than the program writes (16 MiB of short
+// keys) is refused at once, as a settings file that cannot be read: status 2,
+// a text that says why, nothing renamed and nothing written.
+TEST_F(CommandLineTest, ASectionOfFarMoreLinesThanEverWrittenIsRefused)
+{
+    const QString dir = makeDir("files");
+    writeFile("files/ab.TXT");
+    const QString file = platform::SettingsStore().fileName();
+    QByteArray content = "[Vexor%20Renamer]\nCase1=1\nCase2=2\n";
+    for (int i = 0; content.size() < 16 * 1024 * 1024 - 20; ++i)
+        content += "k" + QByteArray::number(i) + "=1\n";
+    writeFileBytes(file, content);
+    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
+    EXPECT_EQ(run.status, 2) << run.err.toStdString();
+    const QByteArray why =
+        " holds more than 65536 lines in its section [Vexor Renamer], far more than this program writes";
+    EXPECT_TRUE(run.err.contains("The settings file " + QFile::encodeName(file) + why + ".\n"))
+        << run.err.toStdString();
+    EXPECT_EQ(readLines(programFolder() + "/errors.txt").filter(why + "; the settings will not be saved.").size(), 1);
+    EXPECT_TRUE(fileBytes(file) == content);
+    EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
+}
+
 // Where /proc is not mounted (a chroot, a build container), the settings are
 // read all the same: the stored options rename, the count goes on from the
 // stored one, and the file's other lines stay. The run has a mount namespace
@@ -1409,6 +1457,63 @@ TEST_F(CommandLineTest, SettingsAreReadWithoutProc)
     EXPECT_TRUE(after.startsWith("; mine\n[Vexor%20Renamer]\nCase1=1\nCase2=2\n")) << after.toStdString();
     EXPECT_TRUE(after.endsWith("\n[Other]\nk=1\n")) << after.toStdString();
     EXPECT_TRUE(after.contains("/home/me/Old/")) << after.toStdString();
+}
+
+// With no folder the user may write (the temporary folder, the runtime folder
+// and the settings folder all another's), the settings are read all the same:
+// the stored options rename. The save that cannot be written is reported with
+// status 1, and the file is left as it was. Root writes anywhere, so as root
+// the renamer runs as the user nobody (setpriv).
+TEST_F(CommandLineTest, SettingsAreUsedWhereNoFolderCanBeWritten)
+{
+    const bool asRoot = ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (asRoot && setpriv.isEmpty())
+        GTEST_SKIP() << "running as root without setpriv";
+    constexpr uid_t nobody = 65534;
+    const QString own = root() + "/user";
+    const QString file = own + "/config/Taborin/Taborin.ini";
+    for (const char* place : {"/config/Taborin", "/data", "/program", "/home", "/runtime", "/tmp", "/music"})
+        ASSERT_TRUE(QDir().mkpath(own + place));
+    const QByteArray content = "; mine\n[Vexor%20Renamer]\nCase1=1\nCase2=2\n[Other]\nk=1\n";
+    writeFileBytes(file, content);
+    writeFileBytes(own + "/music/ab.TXT", "");
+    QString program = renamer();
+    QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
+    const QStringList locked = {own + "/config", own + "/config/Taborin", own + "/runtime", own + "/tmp"};
+    if (asRoot) {
+        for (const char* place : {"", "/data", "/program", "/home", "/music", "/music/ab.TXT"})
+            ASSERT_EQ(::chown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
+        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
+        program = setpriv;
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", renamer()} + args;
+    }
+    for (const QString& folder : locked)
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const Outcome run = runIn(
+        args,
+        [&](QProcessEnvironment& env) {
+            env.insert("XDG_CONFIG_HOME", own + "/config");
+            env.insert("XDG_DATA_HOME", own + "/data");
+            env.insert("VEXORREN_HOME", own + "/program");
+            env.insert("HOME", own + "/home");
+            env.insert("XDG_RUNTIME_DIR", own + "/runtime");
+            env.insert("TMPDIR", own + "/tmp");
+        },
+        QString(), program);
+    for (const QString& folder : locked)
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Error saving settings!")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("Error loading settings!")) << run.err.toStdString();
+    EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files), QStringList{"AB.txt"});
+    EXPECT_EQ(fileBytes(file), content);
+    for (const QString& folder : locked)
+        EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size() ==
+                    (folder.endsWith("/config")   ? 1
+                     : folder.endsWith("Taborin") ? 1
+                                                  : 0))
+            << folder.toStdString();
 }
 
 // A save that a folder's permissions stop names the cause: the settings folder

@@ -64,7 +64,7 @@ TEST_F(IniLinesTest, KeysAndSectionNamesReadAsQSettingsReadsThem)
     }
     const char* const headers[] = {"[S]",      "[ S ]",  "[General]", "[gEnErAl]", "[%General]", "[%gENERAL]",
                                    "[%41]",    "[a\\b]", "[S",        "[S]x]",     "[%U00e9]",   "[S] ;c",
-                                   "[\"S;\"]", "[S]=x",  "[%2520]",   "[a%2Fb]"};
+                                   "[\"S;\"]", "[S]=x",  "[]",        "[ ]",       "[%2520]",    "[a%2Fb]"};
     for (const char* header : headers) {
         SCOPED_TRACE(header);
         const QByteArray file = QByteArray(header) + "\nk=1\n";
