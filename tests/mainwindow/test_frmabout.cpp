@@ -1,5 +1,6 @@
 // The about box: its texts, the links that keep it open, and every other click
 // or key closing it.
+#include "engine/logs.h"
 #include "mainwindow/frmabout.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
@@ -41,11 +42,12 @@ TEST(FeedbackMail, IsANewMailWithTitleAndVersionAsSubject)
 class AboutBoxTest : public TempEnv {
 protected:
     ScriptedUi ui;
+    Logs logs{programFolder()};
     std::unique_ptr<FrmAbout> box;
 
     void open(qint32 files = 1, qint32 dirs = -3)
     {
-        box = std::make_unique<FrmAbout>(ui, "Vexor Renamer", "4.62", files, dirs);
+        box = std::make_unique<FrmAbout>(ui, logs, "Vexor Renamer", "4.62", files, dirs);
         box->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     }

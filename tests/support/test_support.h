@@ -91,6 +91,9 @@ public:
     std::deque<QString> saveAnswers, folderAnswers;
     std::vector<Asked> asked;
     std::vector<QUrl> opened;
+    // False: the desktop has nothing to open an address with, as without a
+    // launcher or a browser; the address is still recorded.
+    bool urlsOpen = true;
     bool leftDown = false;
     bool failOnUnscripted = true;
 
@@ -104,7 +107,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return urlsOpen;
     }
     bool leftButtonDown() const override { return leftDown; }
     // The lines the program wrote for whoever started it.
