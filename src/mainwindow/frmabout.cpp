@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrlQuery>
@@ -105,9 +106,9 @@ FrmAbout::FrmAbout(platform::UiService& ui, Logs& logs, const QString& productTi
     imgTaborin->setAlignment(Qt::AlignCenter);
     place(imgTaborin, 120, 120, 1695, 2250);
 
+    // The box's place; the window draws its lines (paintEvent).
     Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setFrameShadow(QFrame::Plain);
+    Shape1->setFrameShape(QFrame::NoFrame);
     place(Shape1, 1950, 120, 2625, 2490);
 
     Image3 = named(new QLabel(this), QStringLiteral("Image3"));
@@ -200,6 +201,18 @@ void FrmAbout::fitCaptions()
     Line1->resize(Line1->width() + extra, Line1->height());
     Line2->resize(Line2->width() + extra, Line2->height());
     setFixedSize(width() + extra, height());
+}
+
+// The version frame's box is drawn by the window, not by the frame: at a
+// scale between whole pixels (120 dpi is 1.25) the frame's last row and
+// column of pixels lie beyond what it may paint, and its right and bottom
+// lines were lost.
+void FrmAbout::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(Shape1->geometry().adjusted(0, 0, -1, -1));
 }
 
 void FrmAbout::Form_Load(qint32 totFiles, qint32 totDirs)

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -36,6 +37,36 @@ void clickButton(QAbstractButton* b)
                           r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, r).center());
     } else
         QTest::mouseClick(b, Qt::LeftButton);
+}
+
+::testing::AssertionResult passesOnScreen(QSize size, int dpi, const char* test)
+{
+    QTemporaryDir dir;
+    QFile config(dir.path() + "/screen.json");
+    if (!config.open(QIODevice::WriteOnly))
+        return ::testing::AssertionFailure() << "cannot write the screen's description";
+    config.write(QStringLiteral(R"({"screens":[{"name":"s0","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":%3}]})")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(dpi)
+                     .toUtf8());
+    config.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return ::testing::AssertionFailure() << test << " did not end";
+    }
+    const QByteArray out = p.readAll();
+    if (p.exitCode() != 0 || !out.contains("[  PASSED  ] 1 test"))
+        return ::testing::AssertionFailure() << out.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 QRect onScreen(const QWidget* c)

@@ -51,6 +51,12 @@ bool inSight(const QWidget* c, const QScrollArea* area);
 // in sight; false when the bars cannot bring it there.
 bool scrollIntoSight(QWidget* c, QScrollArea* area);
 
+// Runs this binary's disabled test `test` ("Suite.DISABLED_Name") in a process
+// of its own on an offscreen screen of `size` pixels set to `dpi` dots per
+// inch: Qt draws each pixel of the layout as dpi / 96 pixels of the screen, as
+// on a desktop set so. Its output when it failed.
+::testing::AssertionResult passesOnScreen(QSize size, int dpi, const char* test);
+
 // Fresh XDG_CONFIG_HOME, XDG_DATA_HOME and VEXORREN_HOME for one test.
 class TempEnv : public ::testing::Test {
 protected:
