@@ -10,9 +10,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <csignal>
 
@@ -37,6 +39,19 @@ void clickButton(QAbstractButton* b)
                           r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, r).center());
     } else
         QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void turnWheelOver(QWidget* c, int notches)
+{
+    QWidget* window = c->window();
+    const QPoint at = c->mapTo(window, c->rect().center());
+    QWidget* under = window->childAt(at) ? window->childAt(at) : window;
+    QWheelEvent e(under->mapFrom(window, at), window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Only an event from the window system is passed on to the parents.
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(under, &e);
+    QCoreApplication::processEvents();
 }
 
 ::testing::AssertionResult passesOnScreen(QSize size, int dpi, const char* test)

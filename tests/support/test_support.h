@@ -51,6 +51,11 @@ bool inSight(const QWidget* c, const QScrollArea* area);
 // in sight; false when the bars cannot bring it there.
 bool scrollIntoSight(QWidget* c, QScrollArea* area);
 
+// Turns the mouse wheel by `notches` (positive: away from the user) with the
+// pointer over the centre of `c`, as the window system delivers a turn: to the
+// widget under the pointer, from which an event it leaves goes on to its parents.
+void turnWheelOver(QWidget* c, int notches);
+
 // Runs this binary's disabled test `test` ("Suite.DISABLED_Name") in a process
 // of its own on an offscreen screen of `size` pixels set to `dpi` dots per
 // inch: Qt draws each pixel of the layout as dpi / 96 pixels of the screen, as
