@@ -1,10 +1,12 @@
 // The focus in the main window. A box a run reads (the path box, New Date,
 // New Time, the tag lists) changes with the wheel only once the user has put
 // the focus into it; passed over by the wheel, it keeps its value and the
-// wheel goes on to the scrolling client that holds it.
+// wheel goes on to the scrolling client that holds it. Every Tab stop shows
+// that it has the focus.
 #include "mainwindow_fixture.h"
 #include "platform/settingsstore.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -210,4 +212,35 @@ TEST_F(FocusTest, DISABLED_OverABoxTheClientScrolls)
 TEST(FocusOnASmallScreen, OverABoxTheClientScrolls)
 {
     EXPECT_TRUE(passesOnScreen(QSize(1024, 600), 96, "FocusTest.DISABLED_OverABoxTheClientScrolls"));
+}
+
+// On every rename-mode tab, every Tab stop of the window is a control that
+// answers keys and shows that it has the focus; Space on a mode tab selects it
+// and hands the focus to its panel, as a click does.
+TEST_F(FocusTest, EveryTabStopShowsTheFocus)
+{
+    startInFolderA();
+    auto* strip = ctl<platform::TabStrip>("TabStrip");
+    for (int t = 0; t < strip->count(); ++t) {
+        QAbstractButton* tab = strip->tabButton(t);
+        ctl<QWidget>("txtPattern")->setFocus();
+        for (int press = 0; press < 100 && QApplication::focusWidget() != tab; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), tab);
+        QTest::keyClick(tab, Qt::Key_Space);
+        ASSERT_EQ(strip->currentIndex(), t);
+        SCOPED_TRACE(strip->selectedKey().toStdString());
+
+        QWidget* first = QApplication::focusWidget();
+        const std::vector<TabStop> stops = walkTabChain();
+        EXPECT_EQ(QApplication::focusWidget(), first) << namesOf(stops);
+        EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const TabStop& s) {
+            return s.name == tab->objectName();
+        })) << namesOf(stops);
+        for (const TabStop& stop : stops) {
+            EXPECT_TRUE(stop.usable) << stop.name.toStdString();
+            EXPECT_TRUE(stop.answersKeys) << stop.name.toStdString() << " answers no key";
+            EXPECT_TRUE(stop.showsFocus) << stop.name.toStdString() << " does not show the focus";
+        }
+    }
 }

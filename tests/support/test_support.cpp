@@ -1,10 +1,14 @@
 #include "test_support.h"
 #include "platform/twips.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -52,6 +56,40 @@ void turnWheelOver(QWidget* c, int notches)
     QSpontaneKeyEvent::setSpontaneous(&e);
     QApplication::instance()->notify(under, &e);
     QCoreApplication::processEvents();
+}
+
+std::vector<TabStop> walkTabChain(int limit)
+{
+    std::vector<TabStop> stops;
+    QWidget* first = QApplication::focusWidget();
+    for (int press = 0; press < limit && QApplication::focusWidget(); ++press) {
+        QWidget* c = QApplication::focusWidget();
+        QWidget* window = c->window();
+        const QRect place(c->mapTo(window, QPoint(0, 0)), c->size());
+        TabStop stop;
+        stop.name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        stop.usable = c->isVisible() && c->isEnabled();
+        stop.answersKeys = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                           qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+                           qobject_cast<QAbstractItemView*>(c);
+        const QImage focused = window->grab(place).toImage();
+        // A date or time box takes Tab to its next section first.
+        for (int section = 0; section < 8 && QApplication::focusWidget() == c; ++section)
+            QTest::keyClick(c, Qt::Key_Tab);
+        stop.showsFocus = QApplication::focusWidget() != c && window->grab(place).toImage() != focused;
+        stops.push_back(stop);
+        if (QApplication::focusWidget() == first || QApplication::focusWidget() == c)
+            break;
+    }
+    return stops;
+}
+
+std::string namesOf(const std::vector<TabStop>& stops)
+{
+    QStringList names;
+    for (const TabStop& s : stops)
+        names << s.name;
+    return names.join(u' ').toStdString();
 }
 
 ::testing::AssertionResult passesOnScreen(QSize size, int dpi, const char* test)

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QScrollArea;
 
@@ -55,6 +56,19 @@ bool scrollIntoSight(QWidget* c, QScrollArea* area);
 // pointer over the centre of `c`, as the window system delivers a turn: to the
 // widget under the pointer, from which an event it leaves goes on to its parents.
 void turnWheelOver(QWidget* c, int notches);
+
+// A stop of the Tab chain as the user meets it.
+struct TabStop {
+    QString name;             // object name, else class name
+    bool usable = false;      // visible and enabled
+    bool answersKeys = false; // a button, a text field or a list, not a frame or an area
+    bool showsFocus = false;  // looks otherwise with the focus than once Tab moved on
+};
+// Presses Tab from the focused control on round the window's chain until the
+// focus is back there (at most `limit` stops); the stops in that order.
+std::vector<TabStop> walkTabChain(int limit = 100);
+// The names of the stops, for a failure's message.
+std::string namesOf(const std::vector<TabStop>& stops);
 
 // Runs this binary's disabled test `test` ("Suite.DISABLED_Name") in a process
 // of its own on an offscreen screen of `size` pixels set to `dpi` dots per
