@@ -47,6 +47,8 @@ FilePane::FilePane(FileListState& files, QWidget* parent) : QWidget(parent)
     txtPath = named(new QComboBox(this), QStringLiteral("txtPath"));
     txtPath->setEditable(true);
     txtPath->setInsertPolicy(QComboBox::NoInsert);
+    // A folder passed over by the wheel is never read.
+    platform::wheelOnlyWithFocus(txtPath);
     txtPattern = named(new platform::TextBox(this), QStringLiteral("txtPattern"));
     txtPattern->setText(QStringLiteral("*.*"));
 

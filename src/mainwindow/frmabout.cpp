@@ -1,4 +1,5 @@
 #include "mainwindow/frmabout.h"
+#include "engine/logs.h"
 #include "mainwindow/widgetbuild.h"
 #include "platform/places.h"
 #include "platform/uiservice.h"
@@ -7,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrlQuery>
@@ -51,17 +53,27 @@ QPixmap shippedPicture(const QString& name)
 
 } // namespace
 
-void openHelpPage(platform::UiService& ui, QWidget* parent)
+void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent)
 {
     const QString name = QStringLiteral("help.html");
     const QString help = platform::shippedFile(name);
     if (help.isEmpty()) {
+        const QString place = platform::shippedFilePlace(name);
+        logs.logError(QStringLiteral("The help page ") + place + QStringLiteral(" could not be found."));
         ui.message(parent, QCoreApplication::applicationName(),
-                   QStringLiteral("The help page could not be found:\n\n") + platform::shippedFilePlace(name),
-                   QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+                   QStringLiteral("The help page could not be found:\n\n") + place, QMessageBox::Warning,
+                   QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    ui.openUrl(QUrl::fromLocalFile(help));
+    if (ui.openUrl(QUrl::fromLocalFile(help)))
+        return;
+    // No program to show a web page, or none the desktop could start: the
+    // user learns where the page is and can open it in a browser.
+    logs.logError(QStringLiteral("The help page ") + help + QStringLiteral(" could not be opened."));
+    ui.message(parent, QCoreApplication::applicationName(),
+               QStringLiteral("The help page could not be opened:\n\n") + help +
+                   QStringLiteral("\n\nOpen this file in a web browser."),
+               QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString renamedSentence(qint32 files, qint32 dirs)
@@ -79,9 +91,9 @@ QUrl feedbackMailUrl(const QString& productTitle, const QString& versionText)
     return url;
 }
 
-FrmAbout::FrmAbout(platform::UiService& ui, const QString& productTitle, const QString& versionText, qint32 totFiles,
-                   qint32 totDirs, QWidget* parent)
-    : QDialog(parent), ui_(ui), productTitle_(productTitle), versionText_(versionText)
+FrmAbout::FrmAbout(platform::UiService& ui, Logs& logs, const QString& productTitle, const QString& versionText,
+                   qint32 totFiles, qint32 totDirs, QWidget* parent)
+    : QDialog(parent), ui_(ui), logs_(logs), productTitle_(productTitle), versionText_(versionText)
 {
     setObjectName(QStringLiteral("frmAbout"));
     // A fixed dialog border: no resizing, no minimise or maximise button.
@@ -94,9 +106,9 @@ FrmAbout::FrmAbout(platform::UiService& ui, const QString& productTitle, const Q
     imgTaborin->setAlignment(Qt::AlignCenter);
     place(imgTaborin, 120, 120, 1695, 2250);
 
+    // The box's place; the window draws its lines (paintEvent).
     Shape1 = named(new QFrame(this), QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::Box);
-    Shape1->setFrameShadow(QFrame::Plain);
+    Shape1->setFrameShape(QFrame::NoFrame);
     place(Shape1, 1950, 120, 2625, 2490);
 
     Image3 = named(new QLabel(this), QStringLiteral("Image3"));
@@ -191,6 +203,18 @@ void FrmAbout::fitCaptions()
     setFixedSize(width() + extra, height());
 }
 
+// The version frame's box is drawn by the window, not by the frame: at a
+// scale between whole pixels (120 dpi is 1.25) the frame's last row and
+// column of pixels lie beyond what it may paint, and its right and bottom
+// lines were lost.
+void FrmAbout::paintEvent(QPaintEvent* e)
+{
+    QDialog::paintEvent(e);
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(Shape1->geometry().adjusted(0, 0, -1, -1));
+}
+
 void FrmAbout::Form_Load(qint32 totFiles, qint32 totDirs)
 {
     setWindowTitle(QStringLiteral(" About ") + productTitle_);
@@ -215,7 +239,7 @@ void FrmAbout::mouseReleaseEvent(QMouseEvent* e)
 
 void FrmAbout::lblWeb_Click()
 {
-    openHelpPage(ui_, this);
+    openHelpPage(ui_, logs_, this);
 }
 
 void FrmAbout::lblMail_Click()

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QUrl>
 
+class Logs;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -17,17 +18,18 @@ QString renamedSentence(qint32 files, qint32 dirs);
 // A new mail without a fixed address whose subject is the title and version.
 QUrl feedbackMailUrl(const QString& productTitle, const QString& versionText);
 
-// Opens the help page shipped with the program; a missing page is a message
-// that names the file looked for.
-void openHelpPage(platform::UiService& ui, QWidget* parent);
+// Opens the help page shipped with the program. A missing page, or one the
+// desktop cannot open (no program to show it), is a message that names the
+// file and a line in the error log.
+void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent);
 
 // The about box: title picture, version, running totals and two links. Any
 // click or key closes it, except a click on one of the two links.
 class FrmAbout : public QDialog {
     Q_OBJECT
 public:
-    FrmAbout(platform::UiService& ui, const QString& productTitle, const QString& versionText, qint32 totFiles,
-             qint32 totDirs, QWidget* parent = nullptr);
+    FrmAbout(platform::UiService& ui, Logs& logs, const QString& productTitle, const QString& versionText,
+             qint32 totFiles, qint32 totDirs, QWidget* parent = nullptr);
 
     QLabel* imgTaborin;
     QLabel* lblWeb;
@@ -48,11 +50,13 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     void Form_Load(qint32 totFiles, qint32 totDirs);
     void fitCaptions();
     platform::UiService& ui_;
+    Logs& logs_;
     QString productTitle_;
     QString versionText_;
 };

@@ -85,14 +85,14 @@ void FrmMain::Form_KeyDown(int key)
 
 void FrmMain::cmdHelp_Click()
 {
-    openHelpPage(ui, this);
+    openHelpPage(ui, state_.logs, this);
 }
 
 void FrmMain::cmdAbout_Click()
 {
     if (mainWindowReady_ == 0)
         return;
-    FrmAbout about(ui, productTitle, versionText, state_.settings.totNumberOfFilesRenamedNew,
+    FrmAbout about(ui, state_.logs, productTitle, versionText, state_.settings.totNumberOfFilesRenamedNew,
                    state_.settings.totNumberOfDirsRenamedNew, this);
     about.exec();
 }

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 #include "platform/tabbutton.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,39 @@
 #include <limits>
 
 namespace platform {
+
+namespace {
+
+// Lives as the box's child, so it goes with the box it watches.
+class WheelNeedsFocus : public QObject {
+public:
+    explicit WheelNeedsFocus(QWidget* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != box_ || e->type() != QEvent::Wheel)
+            return false;
+        // The focus may sit in the box's own text field.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && (focus == box_ || box_->isAncestorOf(focus)))
+            return false;
+        // Ignored, the event goes on to the box's parents.
+        e->ignore();
+        return true;
+    }
+
+private:
+    QWidget* box_;
+};
+
+} // namespace
+
+void wheelOnlyWithFocus(QWidget* box)
+{
+    box->setFocusPolicy(Qt::StrongFocus);
+    new WheelNeedsFocus(box);
+}
 
 CheckBox::CheckBox(const QString& caption, QWidget* parent, bool threeState) : QCheckBox(caption, parent)
 {

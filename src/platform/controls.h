@@ -118,6 +118,12 @@ private:
     QVBoxLayout* rows_;
 };
 
+// The wheel changes `box` (a combo box, spin box, date or time box) only while
+// the box has the focus; otherwise it goes on to what holds the box, which
+// scrolls, so scrolling a window never changes a value it passes over. The box
+// takes the focus by a click or Tab, no longer by the wheel itself.
+void wheelOnlyWithFocus(QWidget* box);
+
 // A status bar with three keyed panels: "main", "preview", "selected".
 class StatusPanels : public QStatusBar {
     Q_OBJECT

@@ -40,6 +40,16 @@ void TabButton::paintEvent(QPaintEvent*)
         text.translate(0, 1); // the style draws an unselected tab lower
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     p.drawText(text, Qt::AlignCenter | Qt::TextShowMnemonic, this->text());
+    // The tab shape shows no focus: the caption gets the style's focus mark,
+    // so Tab to a tab is seen.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        const QRect caption = p.boundingRect(text, Qt::AlignCenter | Qt::TextShowMnemonic, this->text());
+        focus.rect = caption.adjusted(-3, -1, 3, 1) & rect().adjusted(2, 2, -2, -2);
+        focus.backgroundColor = palette().color(QPalette::Window);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
 }
 
 } // namespace platform

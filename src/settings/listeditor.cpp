@@ -2,14 +2,51 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+namespace {
+
+// The focus shows on the current row; a list without one, as an empty list
+// is, shows it where its first row would be, so Tab to it is seen.
+class RowList : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        QTreeWidget::paintEvent(e);
+        if (!hasFocus() || currentIndex().isValid())
+            return;
+        QPainter p(viewport());
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = QRect(0, 0, viewport()->width(), fontMetrics().height() + 4);
+        focus.backgroundColor = palette().color(QPalette::Base);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+    void focusInEvent(QFocusEvent* e) override
+    {
+        QTreeWidget::focusInEvent(e);
+        viewport()->update();
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QTreeWidget::focusOutEvent(e);
+        viewport()->update();
+    }
+};
+
+} // namespace
+
 ListEditor::ListEditor(const QStringList& headers, const Names& names, QWidget* parent)
-    : QWidget(parent), list_(new QTreeWidget(this)), add_(new QPushButton(QStringLiteral("Add"), this)),
+    : QWidget(parent), list_(new RowList(this)), add_(new QPushButton(QStringLiteral("Add"), this)),
       edit_(new QPushButton(QStringLiteral("Edit"), this)), remove_(new QPushButton(QStringLiteral("Delete"), this)),
       columns_(int(headers.size()))
 {

@@ -1,5 +1,6 @@
 // Every window at the usual desktop font sizes: no caption is cut, no two
 // neighbouring controls overlap and a restored window stays on the screen.
+#include "engine/logs.h"
 #include "execute/frmexecute.h"
 #include "mainwindow/frmabout.h"
 #include "mainwindow/frmgetposition.h"
@@ -327,7 +328,8 @@ TEST_P(FontLayoutTest, PickerInEveryMode)
 
 TEST_P(FontLayoutTest, AboutBox)
 {
-    FrmAbout about(ui, QStringLiteral("Vexor Renamer"), QStringLiteral("2.4.1"), 2000000000, 2000000000);
+    Logs logs(programFolder());
+    FrmAbout about(ui, logs, QStringLiteral("Vexor Renamer"), QStringLiteral("2.4.1"), 2000000000, 2000000000);
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     expectCaptionsFit(&about);

@@ -2,6 +2,7 @@
 // for the next start, the minimum size, the function keys and the buttons.
 #include "execute/frmexecute.h"
 #include "mainwindow/framelayout.h"
+#include "mainwindow/frmabout.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
 #include "platform/places.h"
@@ -363,6 +364,48 @@ TEST_F(FrameTest, DISABLED_HelpButtonAndF1NameTheMissingPage)
     for (const ScriptedUi::Asked& a : ui.asked)
         EXPECT_EQ(a.text, "The help page could not be found:\n\n" + missing);
     EXPECT_TRUE(ui.opened.empty());
+    const QStringList lines = readLines(programFolder() + "/errors.txt");
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(") The help page " + missing + " could not be found.")) << line.toStdString();
+}
+
+// Where the desktop cannot open the page (no launcher, no browser), Help, F1
+// and the about box's link each say so in a box that names the file, and
+// write a line into errors.txt.
+TEST_F(FrameTest, APageTheDesktopCannotOpenIsNamedInABoxAndTheErrorLog)
+{
+    waitActive = true;
+    start();
+    const QString page = platform::shippedFile("help.html");
+    ASSERT_FALSE(page.isEmpty());
+    ASSERT_FALSE(QFileInfo::exists(programFolder() + "/errors.txt"));
+    ui.urlsOpen = false;
+    ui.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    QTest::mouseClick(ctl<QPushButton>("cmdHelp"), Qt::LeftButton);
+    auto* pattern = ctl<QLineEdit>("txtPattern");
+    pattern->setFocus();
+    QTest::keyClick(pattern, Qt::Key_F1);
+    bool aboutShown = false;
+    whenModal<FrmAbout>([&](FrmAbout* about) {
+        aboutShown = true;
+        QTest::mouseClick(about->lblWeb, Qt::LeftButton, {}, about->lblWeb->rect().center());
+        EXPECT_TRUE(about->isVisible());
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    QTest::mouseClick(ctl<QPushButton>("cmdAbout"), Qt::LeftButton);
+    EXPECT_TRUE(aboutShown);
+
+    EXPECT_EQ(ui.opened, std::vector<QUrl>(3, QUrl::fromLocalFile(page)));
+    ASSERT_EQ(ui.asked.size(), 3u);
+    for (const ScriptedUi::Asked& a : ui.asked) {
+        EXPECT_EQ(a.text, "The help page could not be opened:\n\n" + page + "\n\nOpen this file in a web browser.");
+        EXPECT_EQ(a.icon, QMessageBox::Warning);
+    }
+    const QStringList lines = readLines(programFolder() + "/errors.txt");
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.endsWith(") The help page " + page + " could not be opened.")) << line.toStdString();
 }
 
 TEST(HelpPage, AMissingPageIsNamedByHelpAndF1)

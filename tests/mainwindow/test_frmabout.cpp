@@ -1,10 +1,12 @@
 // The about box: its texts, the links that keep it open, and every other click
 // or key closing it.
+#include "engine/logs.h"
 #include "mainwindow/frmabout.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
 #include "test_support.h"
 
+#include <cmath>
 #include <functional>
 #include <QApplication>
 #include <QLabel>
@@ -41,11 +43,12 @@ TEST(FeedbackMail, IsANewMailWithTitleAndVersionAsSubject)
 class AboutBoxTest : public TempEnv {
 protected:
     ScriptedUi ui;
+    Logs logs{programFolder()};
     std::unique_ptr<FrmAbout> box;
 
     void open(qint32 files = 1, qint32 dirs = -3)
     {
-        box = std::make_unique<FrmAbout>(ui, "Vexor Renamer", "4.62", files, dirs);
+        box = std::make_unique<FrmAbout>(ui, logs, "Vexor Renamer", "4.62", files, dirs);
         box->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
     }
@@ -153,4 +156,44 @@ TEST_F(AboutButtonTest, ShowsTheCurrentTotalsModallyUntilAKey)
     QTest::mouseClick(ctl<QPushButton>("cmdAbout"), Qt::LeftButton);
     EXPECT_EQ(seen, "You have renamed 12 files and 3 directories!");
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+namespace {
+
+// Whether the window's picture has a dark pixel within a pixel of the
+// layout's point (x, y), in the screen's pixels.
+bool darkNear(const QImage& picture, double scale, int x, int y)
+{
+    for (int dy = int(std::floor(y * scale)) - 1; dy <= int(std::ceil((y + 1) * scale)); ++dy)
+        for (int dx = int(std::floor(x * scale)) - 1; dx <= int(std::ceil((x + 1) * scale)); ++dx)
+            if (picture.rect().contains(dx, dy) && qGray(picture.pixel(dx, dy)) < 100)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// Run by the next test on screens at 96, 120 and 144 dpi: the version frame
+// lies inside the box and shows all four of its lines along their whole length.
+TEST_F(AboutBoxTest, DISABLED_TheVersionFrameIsWhole)
+{
+    open();
+    const QRect frame = box->Shape1->geometry();
+    EXPECT_TRUE(box->rect().contains(frame));
+    const QImage picture = box->grab().toImage();
+    const double scale = box->devicePixelRatioF();
+    for (int y = frame.top() + 3; y < frame.bottom() - 3; ++y) {
+        EXPECT_TRUE(darkNear(picture, scale, frame.left(), y)) << "left line at " << y;
+        EXPECT_TRUE(darkNear(picture, scale, frame.right(), y)) << "right line at " << y;
+    }
+    for (int x = frame.left() + 3; x < frame.right() - 3; ++x) {
+        EXPECT_TRUE(darkNear(picture, scale, x, frame.top())) << "top line at " << x;
+        EXPECT_TRUE(darkNear(picture, scale, x, frame.bottom())) << "bottom line at " << x;
+    }
+}
+
+TEST(AboutBoxScales, TheVersionFrameIsWholeAtTheUsualDesktopSettings)
+{
+    for (const int dpi : {96, 120, 144})
+        EXPECT_TRUE(passesOnScreen(QSize(1366, 768), dpi, "AboutBoxTest.DISABLED_TheVersionFrameIsWhole")) << dpi;
 }

@@ -1,10 +1,19 @@
 #include "platform/controls.h"
 
+#include "test_support.h"
+
+#include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimeEdit>
 
 using namespace platform;
 
@@ -70,4 +79,92 @@ TEST(Controls, TextBoxFocusSignals)
     QApplication::sendEvent(&a, &focusOut);
     EXPECT_EQ(in.count(), 1);
     EXPECT_EQ(out.count(), 1);
+}
+
+namespace {
+
+// A scroll area taller than its view, with `box` near its top.
+struct ScrolledBox {
+    QScrollArea area;
+    QWidget* client = new QWidget;
+    QLineEdit* elsewhere = new QLineEdit(client);
+
+    explicit ScrolledBox(QWidget* box)
+    {
+        box->setParent(client);
+        box->setGeometry(10, 40, 160, 26);
+        elsewhere->setGeometry(10, 5, 160, 26);
+        client->resize(200, 2000);
+        area.setWidget(client);
+        area.resize(260, 200);
+        area.show();
+    }
+    int scrolled() const { return area.verticalScrollBar()->value(); }
+};
+
+} // namespace
+
+// Passed over by the wheel, a box keeps its value and the area that holds it
+// scrolls; the wheel alone never gives it the focus. Once the user tabs or
+// clicks into it, the wheel changes its value and the area stays.
+TEST(Controls, TheWheelChangesABoxOnlyWhileItHasTheFocus)
+{
+    struct Box {
+        const char* what;
+        std::function<QWidget*()> make;
+        std::function<QString(QWidget*)> value;
+    };
+    const auto comboValue = [](QWidget* w) { return static_cast<QComboBox*>(w)->currentText(); };
+    const auto makeCombo = [](bool editable) {
+        auto* c = new QComboBox;
+        c->setEditable(editable);
+        c->addItems({"/one", "/two", "/three", "/four"});
+        c->setCurrentIndex(1);
+        return c;
+    };
+    const Box boxes[] = {
+        {"list box", [&] { return makeCombo(false); }, comboValue},
+        {"editable list box", [&] { return makeCombo(true); }, comboValue},
+        {"spin box", [] { return new QSpinBox; },
+         [](QWidget* w) { return QString::number(static_cast<QSpinBox*>(w)->value()); }},
+        {"date box", [] { return new QDateEdit(QDate(2026, 3, 1)); },
+         [](QWidget* w) { return static_cast<QDateEdit*>(w)->date().toString(Qt::ISODate); }},
+        {"time box", [] { return new QTimeEdit(QTime(12, 0)); },
+         [](QWidget* w) { return static_cast<QTimeEdit*>(w)->time().toString(Qt::ISODate); }},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.what);
+        QWidget* box = b.make();
+        wheelOnlyWithFocus(box);
+        ScrolledBox window(box);
+        window.area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window.area));
+        window.elsewhere->setFocus();
+        const QString before = b.value(box);
+
+        turnWheelOver(box, -1);
+        EXPECT_EQ(b.value(box), before);
+        EXPECT_GT(window.scrolled(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), window.elsewhere);
+        window.area.verticalScrollBar()->setValue(0);
+
+        QTest::keyClick(window.elsewhere, Qt::Key_Tab);
+        ASSERT_TRUE(box->hasFocus());
+        turnWheelOver(box, 1);
+        const QString byTab = b.value(box);
+        EXPECT_NE(byTab, before);
+        EXPECT_EQ(window.scrolled(), 0);
+
+        QTest::mouseClick(window.elsewhere, Qt::LeftButton);
+        ASSERT_FALSE(box->hasFocus());
+        const QPoint at(4, box->height() / 2);
+        QWidget* field = box->childAt(at) ? box->childAt(at) : box;
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->mapFrom(box, at));
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(box->hasFocus());
+        turnWheelOver(box, -1);
+        EXPECT_NE(b.value(box), byTab);
+        EXPECT_EQ(window.scrolled(), 0);
+    }
 }

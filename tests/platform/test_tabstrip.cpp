@@ -4,6 +4,8 @@
 #include "test_support.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -48,4 +50,49 @@ TEST(TabStrip, ABackRowTabComesToTheFrontWhenClicked)
     const QImage image = strip.grab().toImage();
     EXPECT_GT(lightness(image, strip.tabButton(1)), lightness(image, strip.tabButton(0)));
     EXPECT_GT(lightness(image, strip.tabButton(1)), lightness(image, strip.tabButton(2)));
+}
+
+// Tab to a tab shows a focus mark on it, and on it only; Space selects the
+// tab with the focus and the arrows move the focus on, as they always did.
+TEST(TabStrip, TheTabWithTheKeyboardFocusShowsIt)
+{
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    auto* strip = new platform::TabStrip(&window, 4);
+    for (const char* key : {"Replace", "Case", "Enum", "misc"})
+        strip->addKeyedTab(key, key);
+    before->setGeometry(0, 0, 100, 24);
+    strip->setGeometry(0, 30, 300, 30);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto look = [&](int tab) { return strip->tabButton(tab)->grab().toImage(); };
+    before->setFocus();
+    const QImage unfocused[] = {look(0), look(1), look(2)};
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), strip->tabButton(0));
+    EXPECT_NE(look(0), unfocused[0]);
+    EXPECT_EQ(look(1), unfocused[1]);
+
+    QTest::keyClick(strip->tabButton(0), Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), strip->tabButton(1));
+    EXPECT_EQ(look(0), unfocused[0]);
+    EXPECT_NE(look(1), unfocused[1]);
+    EXPECT_EQ(strip->selectedKey(), "Replace");
+
+    QTest::keyClick(strip->tabButton(1), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), strip->tabButton(2));
+    QTest::keyClick(strip->tabButton(2), Qt::Key_Space);
+    EXPECT_EQ(strip->selectedKey(), "Enum");
+    EXPECT_EQ(QApplication::focusWidget(), strip->tabButton(2));
+    EXPECT_EQ(look(1), unfocused[1]);
+    // Selected and focused: it differs from the selected look without the focus.
+    before->setFocus();
+    const QImage selected = look(2);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTest::keyClick(strip->tabButton(0), Qt::Key_Right);
+    QTest::keyClick(strip->tabButton(1), Qt::Key_Right);
+    ASSERT_EQ(QApplication::focusWidget(), strip->tabButton(2));
+    EXPECT_NE(look(2), selected);
 }

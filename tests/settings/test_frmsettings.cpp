@@ -1,12 +1,16 @@
 #include "platform/twips.h"
+#include "settings/editorrules.h"
 #include "settings/frmbatchreplaceadd.h"
 #include "settings/frmsettings.h"
 #include "settings/listeditor.h"
 #include "test_support.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -636,5 +640,40 @@ TEST_F(SettingsWindowTest, AStoredPlaceTheUserLeftAloneStaysExactAtEveryScale)
         EXPECT_EQ(s.frmSettings_Top, 1003 - 30 * tpp);
         EXPECT_EQ(s.frmSettings_Left, 2001 + 40 * tpp);
         d.reset();
+    }
+}
+
+// Every Tab stop of every tab is a control that answers keys and shows that
+// it has the focus; Space on a tab selects it. Frames and the scrolling area
+// are no stops. The lists are walked empty and with rows.
+TEST_F(SettingsWindowTest, EveryTabStopShowsTheFocusAndAnswersKeys)
+{
+    for (const bool withRows : {false, true}) {
+        SCOPED_TRACE(withRows ? "lists with rows" : "empty lists");
+        if (withRows) {
+            tables.exceptionWords = {"NASA", "McDonald"};
+            tables.batchReplaceList = batchListFromRows({{"a", "b", "0", "0", "0", "0"}});
+        }
+        open();
+        for (int t = 0; t < d->TabStrip->count(); ++t) {
+            QAbstractButton* tabButton = d->TabStrip->tabButton(t);
+            d->cmdOK->setFocus();
+            for (int press = 0; press < 20 && QApplication::focusWidget() != tabButton; ++press)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ASSERT_EQ(QApplication::focusWidget(), tabButton);
+            QTest::keyClick(tabButton, Qt::Key_Space);
+            ASSERT_EQ(d->TabStrip->currentIndex(), t);
+            SCOPED_TRACE(d->TabStrip->selectedKey().toStdString());
+
+            const std::vector<TabStop> stops = walkTabChain();
+            EXPECT_EQ(QApplication::focusWidget(), tabButton) << namesOf(stops);
+            for (const TabStop& stop : stops) {
+                EXPECT_TRUE(stop.usable) << stop.name.toStdString();
+                EXPECT_TRUE(stop.answersKeys) << stop.name.toStdString() << " answers no key";
+                EXPECT_TRUE(stop.showsFocus) << stop.name.toStdString() << " does not show the focus";
+            }
+            EXPECT_GE(stops.size(), 10u) << namesOf(stops); // Ok, Cancel, six tabs and the tab's own
+        }
+        click(d->cmdCancel);
     }
 }

@@ -1,17 +1,24 @@
 #include "test_support.h"
 #include "platform/twips.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <csignal>
 
@@ -36,6 +43,83 @@ void clickButton(QAbstractButton* b)
                           r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, r).center());
     } else
         QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void turnWheelOver(QWidget* c, int notches)
+{
+    QWidget* window = c->window();
+    const QPoint at = c->mapTo(window, c->rect().center());
+    QWidget* under = window->childAt(at) ? window->childAt(at) : window;
+    QWheelEvent e(under->mapFrom(window, at), window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Only an event from the window system is passed on to the parents.
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(under, &e);
+    QCoreApplication::processEvents();
+}
+
+std::vector<TabStop> walkTabChain(int limit)
+{
+    std::vector<TabStop> stops;
+    QWidget* first = QApplication::focusWidget();
+    for (int press = 0; press < limit && QApplication::focusWidget(); ++press) {
+        QWidget* c = QApplication::focusWidget();
+        QWidget* window = c->window();
+        const QRect place(c->mapTo(window, QPoint(0, 0)), c->size());
+        TabStop stop;
+        stop.name = c->objectName().isEmpty() ? QString::fromLatin1(c->metaObject()->className()) : c->objectName();
+        stop.usable = c->isVisible() && c->isEnabled();
+        stop.answersKeys = qobject_cast<QAbstractButton*>(c) || qobject_cast<QLineEdit*>(c) ||
+                           qobject_cast<QComboBox*>(c) || qobject_cast<QAbstractSpinBox*>(c) ||
+                           qobject_cast<QAbstractItemView*>(c);
+        const QImage focused = window->grab(place).toImage();
+        // A date or time box takes Tab to its next section first.
+        for (int section = 0; section < 8 && QApplication::focusWidget() == c; ++section)
+            QTest::keyClick(c, Qt::Key_Tab);
+        stop.showsFocus = QApplication::focusWidget() != c && window->grab(place).toImage() != focused;
+        stops.push_back(stop);
+        if (QApplication::focusWidget() == first || QApplication::focusWidget() == c)
+            break;
+    }
+    return stops;
+}
+
+std::string namesOf(const std::vector<TabStop>& stops)
+{
+    QStringList names;
+    for (const TabStop& s : stops)
+        names << s.name;
+    return names.join(u' ').toStdString();
+}
+
+::testing::AssertionResult passesOnScreen(QSize size, int dpi, const char* test)
+{
+    QTemporaryDir dir;
+    QFile config(dir.path() + "/screen.json");
+    if (!config.open(QIODevice::WriteOnly))
+        return ::testing::AssertionFailure() << "cannot write the screen's description";
+    config.write(QStringLiteral(R"({"screens":[{"name":"s0","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":%3}]})")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(dpi)
+                     .toUtf8());
+    config.close();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", QStringLiteral("--gtest_filter=") + QString::fromLatin1(test)});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return ::testing::AssertionFailure() << test << " did not end";
+    }
+    const QByteArray out = p.readAll();
+    if (p.exitCode() != 0 || !out.contains("[  PASSED  ] 1 test"))
+        return ::testing::AssertionFailure() << out.toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 QRect onScreen(const QWidget* c)

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class QScrollArea;
 
@@ -50,6 +51,30 @@ bool inSight(const QWidget* c, const QScrollArea* area);
 // Scrolls `area` with clicks on its scroll bars, as a user does, until `c` is
 // in sight; false when the bars cannot bring it there.
 bool scrollIntoSight(QWidget* c, QScrollArea* area);
+
+// Turns the mouse wheel by `notches` (positive: away from the user) with the
+// pointer over the centre of `c`, as the window system delivers a turn: to the
+// widget under the pointer, from which an event it leaves goes on to its parents.
+void turnWheelOver(QWidget* c, int notches);
+
+// A stop of the Tab chain as the user meets it.
+struct TabStop {
+    QString name;             // object name, else class name
+    bool usable = false;      // visible and enabled
+    bool answersKeys = false; // a button, a text field or a list, not a frame or an area
+    bool showsFocus = false;  // looks otherwise with the focus than once Tab moved on
+};
+// Presses Tab from the focused control on round the window's chain until the
+// focus is back there (at most `limit` stops); the stops in that order.
+std::vector<TabStop> walkTabChain(int limit = 100);
+// The names of the stops, for a failure's message.
+std::string namesOf(const std::vector<TabStop>& stops);
+
+// Runs this binary's disabled test `test` ("Suite.DISABLED_Name") in a process
+// of its own on an offscreen screen of `size` pixels set to `dpi` dots per
+// inch: Qt draws each pixel of the layout as dpi / 96 pixels of the screen, as
+// on a desktop set so. Its output when it failed.
+::testing::AssertionResult passesOnScreen(QSize size, int dpi, const char* test);
 
 // Fresh XDG_CONFIG_HOME, XDG_DATA_HOME and VEXORREN_HOME for one test.
 class TempEnv : public ::testing::Test {
@@ -91,6 +116,9 @@ public:
     std::deque<QString> saveAnswers, folderAnswers;
     std::vector<Asked> asked;
     std::vector<QUrl> opened;
+    // False: the desktop has nothing to open an address with, as without a
+    // launcher or a browser; the address is still recorded.
+    bool urlsOpen = true;
     bool leftDown = false;
     bool failOnUnscripted = true;
 
@@ -104,7 +132,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return urlsOpen;
     }
     bool leftButtonDown() const override { return leftDown; }
     // The lines the program wrote for whoever started it.

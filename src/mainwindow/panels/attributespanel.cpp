@@ -42,6 +42,9 @@ AttributesPanel::AttributesPanel(const PanelContext& context, QWidget* parent)
     dtDate->setCalendarPopup(true);
     dtTime = named(new QTimeEdit(now.time(), d), QStringLiteral("dtTime"));
     dtTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    // The date a run stamps changes only where the user is at work.
+    for (QWidget* box : {static_cast<QWidget*>(dtDate), static_cast<QWidget*>(dtTime)})
+        platform::wheelOnlyWithFocus(box);
     cmdGetCurrentDate = pictureButton(d, QStringLiteral("cmdGetCurrentDate"), QStyle::SP_BrowserReload,
                                       QStringLiteral("Get Current Date"));
     cmdGetCurrentTime = pictureButton(d, QStringLiteral("cmdGetCurrentTime"), QStyle::SP_BrowserReload,

@@ -28,6 +28,7 @@ EnumPanel::EnumPanel(const PanelContext& context, QWidget* parent)
     txtEnumFormat->setText(QStringLiteral("<ENUM>_<FULLNAME>"));
     cmbEnumFormat = named(new QComboBox(e), QStringLiteral("cmbEnumFormat"));
     cmbEnumFormat->setFixedWidth(20);
+    platform::wheelOnlyWithFocus(cmbEnumFormat);
     txtEnumStart = numberBox(e, QStringLiteral("txtEnumStart"), QStringLiteral("1"), 9);
     txtEnumStep = numberBox(e, QStringLiteral("txtEnumStep"), QStringLiteral("1"), 6);
     txtEnumZeros = numberBox(e, QStringLiteral("txtEnumZeros"), QStringLiteral("2"), 2);

@@ -27,8 +27,10 @@ FormatPanel::FormatPanel(const PanelContext& context, QWidget* parent)
     txtFormatParts = named(new TextBox(f), QStringLiteral("txtFormatParts"));
     txtFormatParts->setText(QStringLiteral("<%1> - <%2>"));
     cmbFormatParts = named(new QComboBox(f), QStringLiteral("cmbFormatParts"));
-    for (QComboBox* c : {cmbFormat, cmbFormatParts})
+    for (QComboBox* c : {cmbFormat, cmbFormatParts}) {
         c->setFixedWidth(20);
+        platform::wheelOnlyWithFocus(c);
+    }
     chkFormatAllMustBeAvailable = named(new CheckBox(QStringLiteral("Only rename if all used tags are available."), f),
                                         QStringLiteral("chkFormatAllMustBeAvailable"));
     chkFormatAllMustBeAvailable->setValue(1);

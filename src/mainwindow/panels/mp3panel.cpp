@@ -22,6 +22,7 @@ Mp3Panel::Mp3Panel(const PanelContext& context, QWidget* parent)
     txtMp3Format->setText(QStringLiteral("<ARTIST> - <TITLE>"));
     cmbAddMp3Tag = named(new QComboBox(f), QStringLiteral("cmbAddMp3Tag"));
     cmbAddMp3Tag->setFixedWidth(20);
+    platform::wheelOnlyWithFocus(cmbAddMp3Tag);
     chkMp3AddExtension =
         named(new CheckBox(QStringLiteral("Add .mp3 to end of filename."), f), QStringLiteral("chkMp3AddExtension"));
     chkMp3OnlyFilledTags = named(new CheckBox(QStringLiteral("Only rename if all used tags are available."), f),
