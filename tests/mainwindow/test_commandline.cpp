@@ -1421,24 +1421,44 @@ TEST_F(CommandLineTest, RunsAtOnceAddUpTheirRenamesAndFolders)
     EXPECT_EQ(history, dirs);
 }
 
-// A settings file larger than any settings file is not read: the unattended
-// run does not start, and both its box and errors.txt say why.
-TEST_F(CommandLineTest, ASettingsFileOver16MiBIsNamedAsSuch)
+// A settings file larger than any settings file is not read, nor one whose
+// section holds far more lines than the program writes (16 MiB of short
+// keys, refused at once): the unattended run does not start (status 2),
+// both its box and errors.txt say why, nothing is renamed and the file stays.
+TEST_F(CommandLineTest, ASettingsFileTooLargeToReadIsNamedAsSuch)
 {
-    const QString dir = makeDir("files");
-    writeFile("files/ab.TXT");
     const QString file = platform::SettingsStore().fileName();
-    writeFileBytes(file, "[Vexor%20Renamer]\nCase1=1\n");
-    ASSERT_TRUE(QFile::resize(file, 17 * 1024 * 1024));
-    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.contains("The settings file " + QFile::encodeName(file) + " is larger than 16 MiB.\n"))
-        << run.err.toStdString();
-    const QStringList errors = readLines(programFolder() + "/errors.txt");
-    EXPECT_EQ(errors.filter(" is larger than 16 MiB; the settings will not be saved.").size(), 1)
-        << errors.join('\n').toStdString();
-    EXPECT_EQ(QFileInfo(file).size(), 17 * 1024 * 1024);
-    EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
+    QByteArray shortKeys = "[Vexor%20Renamer]\nCase1=1\nCase2=2\n";
+    for (int i = 0; shortKeys.size() < 16 * 1024 * 1024 - 20; ++i)
+        shortKeys += "k" + QByteArray::number(i) + "=1\n";
+    const struct {
+        const char* name;
+        QByteArray content;
+        qint64 size; // the file's size, grown with zeros past the content
+        QByteArray why;
+    } cases[] = {
+        {"over 16 MiB", "[Vexor%20Renamer]\nCase1=1\n", 17 * 1024 * 1024, " is larger than 16 MiB"},
+        {"a section of 16 MiB of short keys", shortKeys, shortKeys.size(),
+         " holds more than 65536 lines in its section [Vexor Renamer], far more than this program writes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString dir = makeDir(QStringLiteral("files ") + c.name);
+        writeFile(QStringLiteral("files ") + c.name + "/ab.TXT");
+        QFile::remove(programFolder() + "/errors.txt");
+        writeFileBytes(file, c.content);
+        ASSERT_TRUE(QFile::resize(file, c.size));
+        const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.err.contains("The settings file " + QFile::encodeName(file) + c.why + ".\n"))
+            << run.err.toStdString();
+        const QStringList errors = readLines(programFolder() + "/errors.txt");
+        EXPECT_EQ(errors.filter(c.why + "; the settings will not be saved.").size(), 1)
+            << errors.join('\n').toStdString();
+        EXPECT_EQ(QFileInfo(file).size(), c.size);
+        EXPECT_TRUE(fileBytes(file).startsWith(c.content));
+        EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
+    }
 }
 
 // A save that would grow the file past the 16 MiB a start reads is refused:
@@ -1464,29 +1484,6 @@ TEST_F(CommandLineTest, ASaveThatWouldPass16MiBLeavesTheFileForTheNextRun)
     writeFile("files/cd.TXT");
     EXPECT_EQ(runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {}).status, 1);
     EXPECT_TRUE(QFileInfo::exists(dir + "/CD.txt"));
-}
-
-// A section of far more lines than the program writes (16 MiB of short
-// keys) is refused at once, as a settings file that cannot be read: status 2,
-// a text that says why, nothing renamed and nothing written.
-TEST_F(CommandLineTest, ASectionOfFarMoreLinesThanEverWrittenIsRefused)
-{
-    const QString dir = makeDir("files");
-    writeFile("files/ab.TXT");
-    const QString file = platform::SettingsStore().fileName();
-    QByteArray content = "[Vexor%20Renamer]\nCase1=1\nCase2=2\n";
-    for (int i = 0; content.size() < 16 * 1024 * 1024 - 20; ++i)
-        content += "k" + QByteArray::number(i) + "=1\n";
-    writeFileBytes(file, content);
-    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
-    EXPECT_EQ(run.status, 2) << run.err.toStdString();
-    const QByteArray why =
-        " holds more than 65536 lines in its section [Vexor Renamer], far more than this program writes";
-    EXPECT_TRUE(run.err.contains("The settings file " + QFile::encodeName(file) + why + ".\n"))
-        << run.err.toStdString();
-    EXPECT_EQ(readLines(programFolder() + "/errors.txt").filter(why + "; the settings will not be saved.").size(), 1);
-    EXPECT_TRUE(fileBytes(file) == content);
-    EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
 }
 
 // Where /proc is not mounted (a chroot, a build container), the settings are
