@@ -8,8 +8,6 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include <limits>
-
 namespace platform {
 
 namespace {
@@ -85,9 +83,6 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
-    // A text box holds any text (a stored one of 40,000 characters comes back
-    // whole); QLineEdit would cut it at 32,767. A box of digits sets its own.
-    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::changed);
 }
 

@@ -9,8 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include <limits>
-
 FrmBatchReplaceAdd::FrmBatchReplaceAdd(bool editMode, const QStringList& row, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmBatchReplaceAdd"));
@@ -22,9 +20,6 @@ FrmBatchReplaceAdd::FrmBatchReplaceAdd(bool editMode, const QStringList& row, QW
     };
     txtFind = named(new QLineEdit(this), "txtFind");
     txtReplace = named(new QLineEdit(this), "txtReplace");
-    // Texts of any length, as the main window's find and replace boxes hold.
-    txtFind->setMaxLength(std::numeric_limits<int>::max());
-    txtReplace->setMaxLength(std::numeric_limits<int>::max());
     chkCaseSensitive = named(new platform::CheckBox(QStringLiteral("Case Sensitive"), this), "chkCaseSensitive");
     chkReplaceMode = named(new platform::CheckBox(QStringLiteral("Swap Mode"), this), "chkReplaceMode");
     txtReplaceStart = named(new QLineEdit(QStringLiteral("0"), this), "txtReplaceStart");

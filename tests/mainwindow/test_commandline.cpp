@@ -467,29 +467,6 @@ TEST_F(CommandLineTest, ALastLevelInAnotherLetterCaseIsTheEntryItMatches)
     }
 }
 
-// A stored text longer than QLineEdit's 32,767 characters comes back whole
-// after a run and its save.
-TEST_F(CommandLineTest, AStoredTextOfAnyLengthComesBackWhole)
-{
-    const QString dir = makeDir("files");
-    writeFile("files/ab.TXT");
-    const QString longText(40000, u'q');
-    {
-        platform::SettingsStore store;
-        store.setValue("Case1", "1");
-        store.setValue("Case2", "2");
-        for (const char* key : {"txtFind", "txtReplace", "txtFormat", "txtAdd", "txtMp3Format"})
-            store.setValue(key, longText);
-    }
-    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
-    const platform::SettingsStore store;
-    for (const char* key : {"txtFind", "txtReplace", "txtFormat", "txtAdd", "txtMp3Format"})
-        EXPECT_EQ(store.value(key), longText) << key;
-    EXPECT_EQ(store.value("totNumberOfFilesRenamedNew"), "1");
-}
-
 // A folder written as shell completion writes it, with a slash at its end (or
 // two, or "/."), is that folder, in its very name or in another letter case:
 // the run renames inside it. Only where no entry of that name exists in any

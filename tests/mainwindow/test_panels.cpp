@@ -672,26 +672,3 @@ TEST_F(PanelsTest, WithoutInstantPreviewAPreviewOfOtherOptionsIsEmptied)
     QTest::keyClicks(ctl<QLineEdit>("txtReplace"), "y");
     EXPECT_EQ(previews(), none);
 }
-
-// Text boxes hold texts of any length: a stored text past QLineEdit's 32,767
-// characters shows whole, and typing at its end goes on; a box of digits keeps
-// its own limit.
-TEST_F(PanelsTest, TextBoxesHoldTextsOfAnyLength)
-{
-    const QString stored(40000, u'x');
-    {
-        platform::SettingsStore store;
-        for (const char* key : {"txtFind", "txtReplace", "txtFormat", "txtAdd", "txtMp3Format", "txtEnumFormat"})
-            store.setValue(key, stored);
-    }
-    start();
-    clickTab("Replace");
-    for (const char* key : {"txtFind", "txtReplace", "txtFormat", "txtAdd", "txtMp3Format", "txtEnumFormat"})
-        EXPECT_EQ(ctl<TextBox>(key)->text(), stored) << key;
-    TextBox* find = ctl<TextBox>("txtFind");
-    clickInto(find);
-    QTest::keyClick(find, Qt::Key_End);
-    QTest::keyClicks(find, "yz");
-    EXPECT_EQ(find->text(), stored + "yz");
-    EXPECT_EQ(ctl<TextBox>("txtCropNumber")->maxLength(), 3);
-}
