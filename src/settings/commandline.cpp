@@ -205,31 +205,8 @@ CommandLine scanCommandLine(const QStringList& arguments)
 StartPath splitStartPath(const QString& pathText)
 {
     StartPath start{pathText, QString()};
-    if (start.path.isEmpty())
+    if (start.path.isEmpty() || start.path.endsWith(u'/'))
         return start;
-    // "D/Musik/", "D/Musik//" and "D/Musik/." (as shell completion writes a
-    // folder) name the folder "D/Musik", also in another letter case; they
-    // never name a pattern.
-    if (start.path.endsWith(u'/') || start.path.endsWith(QLatin1String("/."))) {
-        QString folder = start.path;
-        while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(QLatin1String("/."))))
-            folder.chop(folder.endsWith(u'/') ? 1 : 2);
-        if (folder.isEmpty() || folder == QLatin1String("/") || QFileInfo(folder).isDir()) {
-            start.path = folder.endsWith(u'/') ? folder : folder + u'/';
-            return start;
-        }
-        const qsizetype slash = folder.lastIndexOf(u'/');
-        const QString parent = folder.left(slash + 1);
-        if (const QString found = directoryInAnotherCase(parent, folder.mid(slash + 1)); !found.isEmpty()) {
-            start.path = parent + found + u'/';
-            return start;
-        }
-        // Nothing of that name is a folder: the checks say what it is.
-        start.path = parent;
-        start.pattern = folder.mid(slash + 1);
-        start.folderOnly = true;
-        return start;
-    }
     if (namesDirectory(start.path)) {
         start.path += u'/';
         return start;
@@ -283,8 +260,6 @@ QString unattendedStartProblem(const StartPath& start)
         const int error = errno;
         return QStringLiteral("cannot be entered: ") + qt_error_string(error);
     }
-    if (start.folderOnly && entryExists(start.path + start.pattern))
-        return QStringLiteral("is not a folder");
     if (start.pattern.isEmpty() || hasWildcard(start.pattern) || entryExists(start.path + start.pattern))
         return {};
     // One entry in another letter case is the one the user meant; of several,
@@ -293,7 +268,7 @@ QString unattendedStartProblem(const StartPath& start)
     if (matches.empty())
         return QStringLiteral("names nothing that exists");
     if (matches.size() == 1)
-        return start.folderOnly ? QStringLiteral("is not a folder") : QString();
+        return {};
     constexpr size_t kShown = 4;
     QStringList names;
     for (size_t i = 0; i < std::min(matches.size(), kShown); ++i)

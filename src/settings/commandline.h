@@ -33,9 +33,6 @@ CommandLine scanCommandLine(const QStringList& arguments);
 struct StartPath {
     QString path;    // empty, or ending in "/"
     QString pattern; // the name given after the directory, or empty
-    // The text ended in "/" (or "/."), so it names a folder, but no folder of
-    // that name exists in any letter case: `pattern` is that name.
-    bool folderOnly = false;
 };
 
 // A path text not ending in "/" is a directory (then "/" is appended) or else is
@@ -43,9 +40,7 @@ struct StartPath {
 // that is not itself the name of a directory counts as a directory only when it
 // matches directories and no file. A last part without them that names no
 // entry exactly but matches exactly one entry in another letter case, a
-// directory (not a link), is that directory. "/" stays the root. A text that
-// ends in "/", "//" or "/." names the same folder as without them, in another
-// letter case too; it is never a pattern of files.
+// directory (not a link), is that directory. "/" stays the root.
 StartPath splitStartPath(const QString& pathText);
 
 // Whether a directory text names a directory that can be listed.
@@ -58,9 +53,8 @@ QString directoryProblem(const QString& directory);
 // Why a run nobody watches cannot work on a start path whose directory can be
 // listed: the directory cannot be entered (no search permission), or a last
 // level without "*" or "?" names no entry of it, as a mistyped name does, or
-// names none exactly and more than one in another letter case, or a text
-// that ends in "/" names something that is not a folder. Empty when it can. A window start opens such a path as the
-// rules above say.
+// names none exactly and more than one in another letter case.
+// Empty when it can. A window start opens such a path as the rules above say.
 QString unattendedStartProblem(const StartPath& start);
 
 // Why a command line whose exit switch has no run to end ("/x" among the

@@ -55,7 +55,7 @@ public:
         // line is for this run only, and the save writes the stored one back.
         keys("txtPattern", "txtPattern");
         s_.storedPattern = s_.txtPattern;
-        if (!start.path.isEmpty() && !start.pattern.isEmpty() && !start.folderOnly) {
+        if (!start.path.isEmpty() && !start.pattern.isEmpty()) {
             s_.txtPattern = start.pattern;
             s_.commandLinePattern = start.pattern;
         }

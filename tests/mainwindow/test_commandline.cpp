@@ -467,59 +467,6 @@ TEST_F(CommandLineTest, ALastLevelInAnotherLetterCaseIsTheEntryItMatches)
     }
 }
 
-// A folder written as shell completion writes it, with a slash at its end (or
-// two, or "/."), is that folder, in its very name or in another letter case:
-// the run renames inside it. Only where no entry of that name exists in any
-// case is it "names nothing that exists"; a file is no folder.
-TEST_F(CommandLineTest, AFolderWithASlashAtItsEndIsThatFolder)
-{
-    const QString dir = makeDir("music");
-    const QByteArray refused = "Vexor Renamer: the run was not started: the folder given with /p ";
-    const struct {
-        const char* last;
-        int status;
-        QByteArray problem; // what the refusal says
-    } cases[] = {
-        {"Musik/", 0, ""},
-        {"Musik//", 0, ""},
-        {"Musik/.", 0, ""},
-        {"musik/", 0, ""},
-        {"MUSIK//", 0, ""},
-        {"musik/.", 0, ""},
-        {"musik/./", 0, ""},
-        {"Nothing/", 2, "names nothing that exists"},
-        {"b.txt/", 2, "is not a folder"},
-        {"B.TXT/", 2, "is not a folder"},
-        {"DUP/", 2, "names no entry exactly but 2 in another letter case (\"Dup\", \"dup\")"},
-    };
-    {
-        platform::SettingsStore store;
-        store.setValue("Case1", "1");
-        store.setValue("Case2", "2");
-    }
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.last);
-        QDir(dir).removeRecursively();
-        makeDir("music/Musik/inner");
-        makeDir("music/Dup");
-        makeDir("music/dup");
-        writeFile("music/Musik/song.MP3");
-        writeFile("music/b.txt");
-        const QString given = dir + "/" + c.last;
-        const Outcome run = runIn({"/p", given, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
-        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
-        if (c.status == 0) {
-            EXPECT_EQ(QDir(dir + "/Musik").entryList(QDir::Files), QStringList{"SONG.mp3"});
-        } else {
-            EXPECT_EQ(run.err.toStdString(),
-                      (refused + c.problem + ": " + QFile::encodeName(given) + ".\n").toStdString());
-            EXPECT_EQ(QDir(dir + "/Musik").entryList(QDir::Files), QStringList{"song.MP3"});
-        }
-        EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-                  QStringList({"Dup", "Musik", "b.txt", "dup"}));
-    }
-}
-
 // A music folder holds Artist/Album folders only. The option that unticks
 // "Subdirectories" at every start is on by default and holds for unattended
 // runs too: the refusal says so, naming the option, instead of blaming the
