@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 #include "platform/tabbutton.h"
 
+#include <limits>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
+    // A line edit's own maximum would cut a longer text without a word.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::changed);
 }
 

@@ -885,6 +885,51 @@ TEST_F(CommandLineTest, ExitStatusAndBoxesOfUnattendedRuns)
     EXPECT_TRUE(readText(programFolder() + "/errors.txt").contains("Error loading settings!"));
 }
 
+// The text boxes hold a stored text of any length: one of 40,000 characters,
+// past what a line edit holds unless told otherwise, is loaded into its box,
+// used by the run and saved back whole, not cut short without a word.
+TEST_F(CommandLineTest, StoredTextsOfAnyLengthComeBackWhole)
+{
+    const auto longText = [](const char* head) {
+        QString t = QString::fromLatin1(head);
+        for (int i = 0; t.size() < 39990; ++i)
+            t += QString::number(i) + QStringLiteral(" \u00e4");
+        return t.left(39990) + QStringLiteral("0123456789");
+    };
+    std::vector<std::pair<QString, QString>> texts;
+    for (const char* key :
+         {"txtFind", "txtReplace", "txtAdd", "txtEnumFormat", "txtFormat", "txtFormatParts", "txtMp3Format"})
+        texts.emplace_back(QString::fromLatin1(key), longText(key));
+    // A pattern that matches the files to rename.
+    texts.emplace_back("txtPattern", QString(39996, u'*') + ".TXT");
+    for (const auto& [key, text] : texts)
+        ASSERT_EQ(text.size(), 40000) << key.toStdString();
+    // The Find text names no file, the Format text makes names too long to
+    // take (the items fail): both runs change nothing on disk.
+    const std::pair<const char*, int> runs[] = {{"modereplace", 0}, {"modeformat", 1}};
+    for (const auto& [word, status] : runs) {
+        SCOPED_TRACE(word);
+        const QString dir = makeDir(word);
+        writeFile(QString::fromLatin1(word) + "/ab.TXT");
+        writeFile(QString::fromLatin1(word) + "/cd.txt");
+        {
+            platform::SettingsStore store;
+            store.deleteSection();
+            for (const auto& [key, text] : texts)
+                store.setValue(key, text);
+        }
+        const Outcome run = runIn({"/p", dir, "/e", word, "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, status) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), QStringList({"ab.TXT", "cd.txt"}));
+        const platform::SettingsStore store;
+        for (const auto& [key, text] : texts) {
+            const QString stored = store.value(key);
+            EXPECT_EQ(stored.size(), text.size()) << key.toStdString();
+            EXPECT_TRUE(stored == text) << key.toStdString();
+        }
+    }
+}
+
 // The folder actions an exit writes run the renamer on a folder whose name
 // has a blank; once the option is off, the next exit removes it.
 TEST_F(CommandLineTest, ExitWritesTheFileManagerEntryWhoseCommandOpensAFolder)
