@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace platform {
 
 namespace {
@@ -83,6 +85,8 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
+    // A line edit's own maximum would cut a longer text without a word.
+    setMaxLength(std::numeric_limits<int>::max());
     connect(this, &QLineEdit::textChanged, this, &TextBox::changed);
 }
 

@@ -48,6 +48,8 @@ signals:
     void selected();
 };
 
+// A text box holds a text of any length, as a stored one may be; a box meant
+// to have a limit sets its own maximum length.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "settings/editorrules.h"
 
+#include <limits>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,5 +98,7 @@ void makeDigitBox(QLineEdit* box, int maxLength, std::function<void()> leave)
 
 void makeBatchTextBox(QLineEdit* box, bool isFind)
 {
+    // A line edit's own maximum would cut a longer item of the list on "OK".
+    box->setMaxLength(std::numeric_limits<int>::max());
     box->setValidator(new BatchTextValidator(isFind, box));
 }

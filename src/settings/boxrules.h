@@ -17,5 +17,6 @@ void makeDigitBox(QLineEdit* box, int maxLength, std::function<void()> leave);
 
 // Refuses a typed or pasted change that would put a "/" or a control character
 // into the box, or with `isFind` a "#" at its start: such a batch-replace text
-// could not be read back from "replace.txt".
+// could not be read back from "replace.txt". The box holds a text of any
+// length.
 void makeBatchTextBox(QLineEdit* box, bool isFind);

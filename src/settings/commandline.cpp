@@ -95,6 +95,21 @@ std::vector<CaseMatch> caseBlindMatches(const QString& directory, const QString&
     return found;
 }
 
+// Why several entries that a name matches only in another letter case name
+// none: the line names the first few.
+QString severalInAnotherCase(const std::vector<CaseMatch>& matches)
+{
+    constexpr size_t kShown = 4;
+    QStringList names;
+    for (size_t i = 0; i < std::min(matches.size(), kShown); ++i)
+        names.append(QLatin1Char('"') + platform::printableText(matches[i].name) + QLatin1Char('"'));
+    if (matches.size() > kShown)
+        names.append(QStringLiteral("%1 more").arg(matches.size() - kShown));
+    return QStringLiteral("names no entry exactly but %1 in another letter case (%2)")
+        .arg(matches.size())
+        .arg(names.join(QStringLiteral(", ")));
+}
+
 // The directory a last level without "*" or "?" names in another letter case:
 // the one entry it matches, when that is a directory or a link to one. Empty
 // when an entry of that very name exists, when it matches nothing, a file or
@@ -110,8 +125,27 @@ QString directoryInAnotherCase(const QString& folder, const QString& name)
                : QString();
 }
 
+// The length of a path text without the "/" and "/." levels at its end: they
+// only say that a folder is meant. Zero for the root however spelt ("/", "//",
+// "/."); ".." is a level of its own and stays.
+qsizetype lengthWithoutFolderMarks(const QString& path)
+{
+    qsizetype end = path.size();
+    while (end > 0) {
+        if (path[end - 1] == u'/')
+            --end;
+        else if (end >= 2 && path[end - 1] == u'.' && path[end - 2] == u'/')
+            --end;
+        else
+            break;
+    }
+    return end;
+}
+
 // Relative to the current directory, with "." levels and doubled slashes gone;
-// ".." stays, as only the file system knows where it leads through a link.
+// ".." stays, as only the file system knows where it leads through a link. A
+// text that ended in "/" or in a "." level below another keeps a "/": it asks
+// for a folder.
 QString absoluteText(const QString& path)
 {
     if (path.isEmpty() || QDir::isAbsolutePath(path))
@@ -121,7 +155,7 @@ QString absoluteText(const QString& path)
         if (level != QLatin1String("."))
             levels.append(level);
     QString text = u'/' + levels.join(u'/');
-    if (path.endsWith(u'/') && !text.endsWith(u'/'))
+    if ((path.endsWith(u'/') || path.endsWith(QLatin1String("/."))) && !text.endsWith(u'/'))
         text += u'/';
     return text;
 }
@@ -205,8 +239,24 @@ CommandLine scanCommandLine(const QStringList& arguments)
 StartPath splitStartPath(const QString& pathText)
 {
     StartPath start{pathText, QString()};
-    if (start.path.isEmpty() || start.path.endsWith(u'/'))
+    if (start.path.isEmpty())
         return start;
+    // Shell completion ends a folder in "/": "D/musik/", "D/musik//" and
+    // "D/musik/." open what "D/musik" opens when that is a folder, and never
+    // become a pattern, as the text asks for a folder.
+    if (const qsizetype end = lengthWithoutFolderMarks(pathText); end < pathText.size()) {
+        const QString bare = pathText.left(end);
+        if (bare.isEmpty())
+            return {QStringLiteral("/"), QString()};
+        start.path = bare + u'/';
+        if (QFileInfo(bare).isDir())
+            return start;
+        const qsizetype slash = bare.lastIndexOf(u'/');
+        const QString folder = bare.left(slash + 1);
+        if (const QString found = directoryInAnotherCase(folder, bare.mid(slash + 1)); !found.isEmpty())
+            start.path = folder + found + u'/';
+        return start;
+    }
     if (namesDirectory(start.path)) {
         start.path += u'/';
         return start;
@@ -269,15 +319,32 @@ QString unattendedStartProblem(const StartPath& start)
         return QStringLiteral("names nothing that exists");
     if (matches.size() == 1)
         return {};
-    constexpr size_t kShown = 4;
-    QStringList names;
-    for (size_t i = 0; i < std::min(matches.size(), kShown); ++i)
-        names.append(QLatin1Char('"') + platform::printableText(matches[i].name) + QLatin1Char('"'));
-    if (matches.size() > kShown)
-        names.append(QStringLiteral("%1 more").arg(matches.size() - kShown));
-    return QStringLiteral("names no entry exactly but %1 in another letter case (%2)")
-        .arg(matches.size())
-        .arg(names.join(QStringLiteral(", ")));
+    return severalInAnotherCase(matches);
+}
+
+QString startDirectoryProblem(const StartPath& start)
+{
+    const QString problem = directoryProblem(start.path);
+    if (problem != QLatin1String("names nothing that exists") || !start.pattern.isEmpty())
+        return problem;
+    // The last level names no folder, but "nothing" would be untrue where an
+    // entry of that name exists in some letter case.
+    const QString bare = start.path.left(lengthWithoutFolderMarks(start.path));
+    const qsizetype slash = bare.lastIndexOf(u'/');
+    const QString name = bare.mid(slash + 1);
+    if (bare.isEmpty() || name == QLatin1String(".."))
+        return problem;
+    if (entryExists(bare))
+        return QStringLiteral("is not a folder");
+    if (hasWildcard(name))
+        return problem;
+    const std::vector<CaseMatch> matches = caseBlindMatches(bare.left(slash + 1), name);
+    if (matches.empty())
+        return problem;
+    if (matches.size() == 1)
+        return QStringLiteral("names no entry exactly and the one in another letter case (\"%1\") is not a folder")
+            .arg(platform::printableText(matches.front().name));
+    return severalInAnotherCase(matches);
 }
 
 QString exitWithoutRunProblem(const QStringList& arguments)

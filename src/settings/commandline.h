@@ -40,7 +40,11 @@ struct StartPath {
 // that is not itself the name of a directory counts as a directory only when it
 // matches directories and no file. A last part without them that names no
 // entry exactly but matches exactly one entry in another letter case, a
-// directory (not a link), is that directory. "/" stays the root.
+// directory or a link to one, is that directory.
+// A text ending in "/", "//" or "/." names a folder: its last part is that
+// directory when it names one exactly or so in another letter case; else the
+// text, ending in one "/", is no directory to list and never a pattern.
+// "/", a text of slashes only and "/." are the root.
 StartPath splitStartPath(const QString& pathText);
 
 // Whether a directory text names a directory that can be listed.
@@ -49,6 +53,15 @@ bool directoryListable(const QString& directory);
 // Why a directory text names no directory that can be listed ("names nothing
 // that exists", "cannot be read: Permission denied" ...); empty when it does.
 QString directoryProblem(const QString& directory);
+
+// Why a start path that names no directory that can be listed cannot be
+// opened: as directoryProblem says, but where the path has no pattern, its
+// last level, which names no folder, says what it names where something has
+// its name: an entry that is no folder ("is not a folder"), one in another
+// letter case that is none, or several in another letter case (the line names
+// them). "names nothing that exists" is then said only when nothing has that
+// name in any letter case.
+QString startDirectoryProblem(const StartPath& start);
 
 // Why a run nobody watches cannot work on a start path whose directory can be
 // listed: the directory cannot be entered (no search permission), or a last

@@ -200,7 +200,7 @@ private:
         } else if (line.pathGiven && !pathUnusable_)
             // An empty text opens the stored folder, as without one; only an
             // unattended run refuses it.
-            problem = line.pathText.isEmpty() ? QStringLiteral("is empty") : directoryProblem(start.path);
+            problem = line.pathText.isEmpty() ? QStringLiteral("is empty") : startDirectoryProblem(start);
         if (!problem.isEmpty() && !line.pathGivenText.isEmpty())
             problem += QStringLiteral(": ") + shortened(platform::printableText(line.pathGivenText));
         s_.startPathProblem = problem;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -467,6 +468,86 @@ TEST_F(CommandLineTest, ALastLevelInAnotherLetterCaseIsTheEntryItMatches)
     }
 }
 
+// Shell completion ends a folder's name in "/": "/p DIR/musik/", "DIR/musik//"
+// and "DIR/musik/." run where "/p DIR/musik" runs, for the very name and for one
+// in another letter case alike, and store the folder as it does; ".." is a level
+// of its own and a trailing blank is a name. A text that asks for a folder where
+// there is none is refused with what its last level does name.
+TEST_F(CommandLineTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
+{
+    storeUpperCase();
+    const auto tree = [](const QString& dir) {
+        QStringList all;
+        QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all.append(it.next().mid(dir.size() + 1));
+        all.sort();
+        return all;
+    };
+    const QByteArray two = "names no entry exactly but 2 in another letter case ";
+    const struct {
+        const char* given;     // below the case's folder
+        bool relative;         // given so, from the case's folder as current directory
+        const char* stored;    // the folder stored after the run; null: refused
+        const char* renamedIn; // the folder whose file the run renamed
+        QByteArray why;        // the refusal's reason
+    } cases[] = {
+        {"musik/", false, "Musik/", "Musik", ""},
+        {"musik//", false, "Musik/", "Musik", ""},
+        {"musik/.", false, "Musik/", "Musik", ""},
+        {"MUSIK//.//", false, "Musik/", "Musik", ""},
+        {"Musik/", false, "Musik/", "Musik", ""},
+        {"Musik//", false, "Musik/", "Musik", ""},
+        {"Musik/.", false, "Musik/", "Musik", ""},
+        {"musik/", true, "Musik/", "Musik", ""},
+        {"musik//.", true, "Musik/", "Musik", ""},
+        {"band /", false, "Band /", "Band ", ""},
+        {"Band /.", false, "Band /", "Band ", ""},
+        {"Musik/inner/..", false, "Musik/inner/../", "Musik", ""},
+        {"Musik/inner/../", false, "Musik/inner/../", "Musik", ""},
+        {"gone/", false, nullptr, nullptr, "names nothing that exists"},
+        {"gone/.", true, nullptr, nullptr, "names nothing that exists"},
+        {"b.txt/", false, nullptr, nullptr, "is not a folder"},
+        {"b.txt/.", true, nullptr, nullptr, "is not a folder"},
+        {"B.TXT//", false, nullptr, nullptr,
+         "names no entry exactly and the one in another letter case (\"b.txt\") is not a folder"},
+        {"twin/", false, nullptr, nullptr, two + "(\"TWIN\", \"Twin\")"},
+        {"c.TXT/.", false, nullptr, nullptr, two + "(\"C.txt\", \"c.txt\")"},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + (c.relative ? " (relative)" : ""));
+        const QString sub = QStringLiteral("case %1").arg(++i);
+        const QString dir = makeDir(sub);
+        for (const char* name : {"/Musik/song.MP3", "/Band /tune.MP3", "/Band/other.MP3", "/b.txt", "/c.txt", "/C.txt"})
+            writeFile(sub + name);
+        for (const char* name : {"/Musik/inner", "/Twin", "/TWIN"})
+            makeDir(sub + name);
+        const QStringList before = tree(dir);
+        platform::SettingsStore().setValue("txtPath", "");
+        const QString base = c.relative ? QFileInfo(dir).canonicalFilePath() : dir;
+        const QString given = c.relative ? QString::fromUtf8(c.given) : dir + "/" + c.given;
+        const Outcome run = runIn(
+            {"/p", given, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {}, c.relative ? base : QString());
+        QStringList after = before;
+        if (c.renamedIn) {
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_EQ(run.err.toStdString(), "");
+            EXPECT_EQ(platform::SettingsStore().value("txtPath"), base + "/" + c.stored);
+            const QString folder = QString::fromUtf8(c.renamedIn) + "/";
+            for (const auto& [old, renamed] : {std::pair{"song.MP3", "SONG.mp3"}, std::pair{"tune.MP3", "TUNE.mp3"}})
+                after.replaceInStrings(folder + old, folder + renamed);
+            after.sort();
+        } else {
+            EXPECT_EQ(run.status, 2) << run.err.toStdString();
+            EXPECT_EQ(run.err.toStdString(), ("Vexor Renamer: the run was not started: the folder given with /p " +
+                                              c.why + ": " + QFile::encodeName(given) + ".\n")
+                                                 .toStdString());
+        }
+        EXPECT_EQ(tree(dir), after);
+    }
+}
+
 // A music folder holds Artist/Album folders only. The option that unticks
 // "Subdirectories" at every start is on by default and holds for unattended
 // runs too: the refusal says so, naming the option, instead of blaming the
@@ -802,6 +883,51 @@ TEST_F(CommandLineTest, ExitStatusAndBoxesOfUnattendedRuns)
     EXPECT_TRUE(err.contains("Error loading settings!")) << err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir + "/a2.txt"));
     EXPECT_TRUE(readText(programFolder() + "/errors.txt").contains("Error loading settings!"));
+}
+
+// The text boxes hold a stored text of any length: one of 40,000 characters,
+// past what a line edit holds unless told otherwise, is loaded into its box,
+// used by the run and saved back whole, not cut short without a word.
+TEST_F(CommandLineTest, StoredTextsOfAnyLengthComeBackWhole)
+{
+    const auto longText = [](const char* head) {
+        QString t = QString::fromLatin1(head);
+        for (int i = 0; t.size() < 39990; ++i)
+            t += QString::number(i) + QStringLiteral(" \u00e4");
+        return t.left(39990) + QStringLiteral("0123456789");
+    };
+    std::vector<std::pair<QString, QString>> texts;
+    for (const char* key :
+         {"txtFind", "txtReplace", "txtAdd", "txtEnumFormat", "txtFormat", "txtFormatParts", "txtMp3Format"})
+        texts.emplace_back(QString::fromLatin1(key), longText(key));
+    // A pattern that matches the files to rename.
+    texts.emplace_back("txtPattern", QString(39996, u'*') + ".TXT");
+    for (const auto& [key, text] : texts)
+        ASSERT_EQ(text.size(), 40000) << key.toStdString();
+    // The Find text names no file, the Format text makes names too long to
+    // take (the items fail): both runs change nothing on disk.
+    const std::pair<const char*, int> runs[] = {{"modereplace", 0}, {"modeformat", 1}};
+    for (const auto& [word, status] : runs) {
+        SCOPED_TRACE(word);
+        const QString dir = makeDir(word);
+        writeFile(QString::fromLatin1(word) + "/ab.TXT");
+        writeFile(QString::fromLatin1(word) + "/cd.txt");
+        {
+            platform::SettingsStore store;
+            store.deleteSection();
+            for (const auto& [key, text] : texts)
+                store.setValue(key, text);
+        }
+        const Outcome run = runIn({"/p", dir, "/e", word, "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, status) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), QStringList({"ab.TXT", "cd.txt"}));
+        const platform::SettingsStore store;
+        for (const auto& [key, text] : texts) {
+            const QString stored = store.value(key);
+            EXPECT_EQ(stored.size(), text.size()) << key.toStdString();
+            EXPECT_TRUE(stored == text) << key.toStdString();
+        }
+    }
 }
 
 // The folder actions an exit writes run the renamer on a folder whose name

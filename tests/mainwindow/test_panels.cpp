@@ -160,6 +160,59 @@ TEST_F(PanelsTest, NumberBoxesTakeDigitsOnlyAndMinusWhereAllowed)
     EXPECT_EQ(w->readOptions().enumStart, "-123");
 }
 
+// A stored text longer than a line edit holds unless told otherwise comes into
+// its box whole and takes more typing at its end; the number boxes keep the
+// limits they are built with.
+TEST_F(PanelsTest, TextBoxesHoldStoredTextsOfAnyLength)
+{
+    const struct {
+        const char* tab; // null: the box beside the lists
+        const char* box;
+    } texts[] = {
+        {"Replace", "txtFind"},  {"Replace", "txtReplace"},    {"AddCrop", "txtAdd"},   {"Enum", "txtEnumFormat"},
+        {"Format", "txtFormat"}, {"Format", "txtFormatParts"}, {"Mp3", "txtMp3Format"}, {nullptr, "txtPattern"},
+    };
+    const auto stored = [](const char* box) {
+        QString t = QString::fromLatin1(box) + u' ';
+        while (t.size() < 40000)
+            t += QString::number(t.size()) + u' ';
+        return t.left(40000);
+    };
+    {
+        platform::SettingsStore store;
+        for (const auto& c : texts)
+            store.setValue(QString::fromLatin1(c.box), stored(c.box));
+    }
+    start();
+    for (const auto& c : texts) {
+        SCOPED_TRACE(c.box);
+        if (c.tab)
+            clickTab(c.tab);
+        TextBox* box = ctl<TextBox>(c.box);
+        EXPECT_TRUE(box->text() == stored(c.box)) << box->text().size();
+        clickInto(box);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, "xyz");
+        EXPECT_EQ(box->text().size(), 40003);
+        EXPECT_TRUE(box->text() == stored(c.box) + "xyz");
+    }
+    const struct {
+        const char* tab;
+        const char* box;
+        int limit;
+    } numbers[] = {
+        {"Replace", "txtReplaceStart", 3}, {"Replace", "txtReplaceCount", 3}, {"Enum", "txtEnumStart", 9},
+        {"Enum", "txtEnumStep", 6},        {"Enum", "txtNormalize", 2},       {"AddCrop", "txtAddPos", 3},
+        {"AddCrop", "txtCropNumber", 3},   {"AddCrop", "txtCropPos", 3},
+    };
+    for (const auto& c : numbers) {
+        SCOPED_TRACE(c.box);
+        clickTab(c.tab);
+        retype(ctl<TextBox>(c.box), "1234567890123");
+        EXPECT_EQ(ctl<TextBox>(c.box)->text(), QStringLiteral("1234567890123").left(c.limit));
+    }
+}
+
 // F5 corrects the focused box without moving the focus.
 TEST_F(PanelsTest, LeaveCorrectionOfTheFocusedBoxOnRequest)
 {

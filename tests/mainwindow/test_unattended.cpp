@@ -9,6 +9,7 @@
 #include "platform/settingsstore.h"
 #include "test_support.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -305,5 +306,30 @@ TEST_F(UnreadDateTest, ARunFromTheCommandLineNeverStampsADateNobodyChose)
         EXPECT_EQ(platform::toDateTime(platform::entryInfo(file)->modified), c.modified);
         EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"a.txt"});
         EXPECT_EQ(platform::SettingsStore().value("dtDate"), QString::fromLatin1(c.keys[0].second));
+    }
+}
+
+// A window started with a folder's name as shell completion writes it, ending in
+// "/", "//" or "/.", opens that folder as the name alone would, also where the
+// name is in another letter case: the path box names the folder, the stored
+// pattern stays, and the list shows the folder's files.
+class FolderMarkTest : public MainWindowFixture<> {};
+
+TEST_F(FolderMarkTest, AWindowStartedWithAFolderEndingInASlashOrDotOpensIt)
+{
+    const QString dir = makeDir("top");
+    const QString musik = makeDir("top/Musik");
+    writeFile("top/Musik/song.MP3");
+    writeFile("top/a.txt");
+    platform::SettingsStore().setValue("txtPattern", "*.*");
+    for (const char* last : {"musik", "musik/", "musik//", "musik/.", "MUSIK/./", "Musik/", "Musik//", "Musik/."}) {
+        SCOPED_TRACE(last);
+        start({"/p", dir + "/" + last});
+        EXPECT_EQ(ctl<QComboBox>("txtPath")->currentText(), musik + "/");
+        EXPECT_EQ(ctl<platform::TextBox>("txtPattern")->text(), "*.*");
+        const platform::ListView* list = ctl<platform::ListView>("lwDirectory");
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->text(0), "song.MP3");
+        dropMainWindow();
     }
 }

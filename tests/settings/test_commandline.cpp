@@ -201,10 +201,23 @@ TEST_F(CommandLineTest, LoneExitSwitchIsAPathBelowTheRoot)
     EXPECT_EQ(s.startMode, "");
 }
 
+// However many slashes and "." levels spell it, the root is "/", never a
+// pattern (the load only names it: nothing is listed).
 TEST_F(CommandLineTest, RootStaysTheRoot)
 {
-    EXPECT_EQ(splitStartPath("/").path, "/");
-    EXPECT_EQ(load({"/p", "/"}).storedPath, "/");
+    store({{"txtPattern", "*.stored"}});
+    for (const char* root : {"/", "//", "///", "/.", "/./", "//.//.", "/p /"}) {
+        SCOPED_TRACE(root);
+        const QString text = QString::fromLatin1(root);
+        if (!text.startsWith("/p ")) {
+            EXPECT_EQ(splitStartPath(text).path, "/");
+            EXPECT_EQ(splitStartPath(text).pattern, "");
+        }
+        const Settings s = load(text.startsWith("/p ") ? QStringList{text} : QStringList{"/p", text});
+        EXPECT_EQ(s.storedPath, "/");
+        EXPECT_EQ(s.txtPattern, "*.stored");
+        EXPECT_EQ(s.startPathProblem, "");
+    }
 }
 
 TEST_F(CommandLineTest, StoredDirectoryIsNotReadWhenTheCommandLineGivesAPath)

@@ -519,6 +519,43 @@ TEST_F(SettingsWindowTest, BatchListIsEditedThroughTheItemDialogAndConvertedOnOk
     EXPECT_EQ(s.lblBatchReplace, "2 items in batch replace list...");
 }
 
+// "replace.txt" may hold an item longer than a line edit holds unless told
+// otherwise: its dialog shows it whole, takes more typing at its end, and "OK"
+// and the window's "Ok" keep it whole.
+TEST_F(SettingsWindowTest, ABatchItemOfAnyLengthIsEditedWhole)
+{
+    const auto longText = [](const char* head) {
+        QString t = QString::fromLatin1(head);
+        while (t.size() < 40000)
+            t += QString::number(t.size()) + u' ';
+        return t.left(40000);
+    };
+    const QString find = longText("find "), replace = longText("replace ");
+    tables.batchReplaceList = {BatchReplaceItem{find, replace, 0, 0, 0, 0}};
+    open();
+    tab("batchreplace");
+    clickRow(d->lwBatchReplace, 0);
+    bool shownWhole = false;
+    whenModal<FrmBatchReplaceAdd>([&](FrmBatchReplaceAdd* item) {
+        shownWhole = item->txtFind->text() == find && item->txtReplace->text() == replace;
+        for (QLineEdit* box : {item->txtFind, item->txtReplace}) {
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, "xyz");
+        }
+        click(item->cmdOK);
+    });
+    click(d->batchReplaceEditor->editButton());
+    activate();
+    EXPECT_TRUE(shownWhole);
+    click(d->cmdOK);
+    ASSERT_EQ(tables.batchReplaceList.size(), 1u);
+    EXPECT_EQ(tables.batchReplaceList[0].find.size(), 40003);
+    EXPECT_TRUE(tables.batchReplaceList[0].find == find + "xyz");
+    EXPECT_EQ(tables.batchReplaceList[0].replace.size(), 40003);
+    EXPECT_TRUE(tables.batchReplaceList[0].replace == replace + "xyz");
+}
+
 TEST_F(SettingsWindowTest, BatchDeleteRemovesTheSelectedRowWithoutAskingAndTheLabelCounts)
 {
     tables.batchReplaceList = {BatchReplaceItem{"a", "b"}, BatchReplaceItem{"c", "d"}};
