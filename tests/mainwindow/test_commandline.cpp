@@ -272,6 +272,41 @@ TEST_F(CommandLineTest, AStoredDateOfAnotherLocaleIsReadOrTheRunRefused)
     }
 }
 
+// A stored date the date box cannot hold (1752-09-14 to 9999-12-31) would be
+// stamped as the box's nearest day: the load reports it, the run is refused
+// and the stored text stays for the user to see.
+TEST_F(CommandLineTest, AStoredDateOutsideTheDateBoxRefusesTheRun)
+{
+    const QDateTime old(QDate(2001, 1, 1), QTime(10, 0));
+    const QString settingsFile = platform::SettingsStore().fileName();
+    int i = 0;
+    for (const char* date : {"1700-01-01", "1752-09-13"}) {
+        SCOPED_TRACE(date);
+        const QString dir = makeDir(QStringLiteral("outside %1").arg(++i));
+        const QString file = writeFile(QStringLiteral("outside %1/a.txt").arg(i), "x");
+        platform::setFileTimes(file, std::nullopt, platform::toTimespec(old));
+        QFile::remove(settingsFile);
+        QFile::remove(programFolder() + "/errors.txt");
+        writeFileBytes(settingsFile, QByteArray("[Vexor%20Renamer]\nchkDateModified=1\nchkDateDate=1\n"
+                                                "chkDateTime=0\ndtDate=") +
+                                         date + "\n");
+        const Outcome run = runIn({"/p", dir, "/e", "modedate", "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("Vexor Renamer: the run was not started: the stored New "
+                                                             "Date \"%1\" is outside the date box's range, 1752-09-14 "
+                                                             "to 9999-12-31; choose it in the window.\n")
+                                                  .arg(QString::fromLatin1(date)));
+        EXPECT_EQ(platform::toDateTime(platform::entryInfo(file)->modified), old);
+        EXPECT_TRUE(fileBytes(settingsFile).contains(QByteArray("\ndtDate=") + date + "\n"))
+            << fileBytes(settingsFile).toStdString();
+        const QStringList errors = readLines(programFolder() + "/errors.txt");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].endsWith(") Error 380 (Invalid property value) Error loading settings!"))
+            << errors[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(programFolder() + "/log.txt"));
+    }
+}
+
 // An unattended run that cannot do what its command line asks says why on
 // standard error, ends with status 2 and changes nothing: no rename, no log
 // line, no error line; only the settings are saved.
