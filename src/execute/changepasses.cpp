@@ -80,12 +80,40 @@ bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& pat
 struct DateLine {
     const char* done;
     const char* failed;
+    const char* notKept; // written, but the file system holds another time
+    const char* key;     // the stamp in the error line
 };
 constexpr DateLine kDateLines[3] = {
-    {"File Created Date Changed: ", "WARNING! Change File Created Date Failed: "},
-    {"File Accessed Date Changed: ", "WARNING! Change File Accessed Date Failed: "},
-    {"File Modified Date Changed: ", "WARNING! Change File Modified Date Failed: "},
+    {"File Created Date Changed: ", "WARNING! Change File Created Date Failed: ", "", "CREATED"},
+    {"File Accessed Date Changed: ", "WARNING! Change File Accessed Date Failed: ",
+     "WARNING! File Accessed Date Not Kept: ", "ACCESSED"},
+    {"File Modified Date Changed: ", "WARNING! Change File Modified Date Failed: ",
+     "WARNING! File Modified Date Not Kept: ", "MODIFIED"},
 };
+
+QString dateTimeShown(const QDateTime& when)
+{
+    return platform::dateText(when.date()) + QLatin1Char(' ') + platform::timeText(when.time());
+}
+
+// A stamp the file system did not keep as asked: the line tells what the file
+// holds now, and the error log gets the same with the time asked for.
+void reportNotKept(ExecuteHost& h, int stamp, const QString& dir, const QString& lineStart, const QString& path,
+                   const SetDatesResult& result)
+{
+    const QDateTime& now = stamp == 1 ? result.after.accessed : result.after.modified;
+    const QString held = result.readBack ? dateTimeShown(now) : QString();
+    reportEntryLine(h, QLatin1String(kDateLines[stamp].notKept), dir,
+                    lineStart + (result.readBack ? QStringLiteral(" the file has [") + held + QLatin1Char(']')
+                                                 : QStringLiteral(" the file's times could not be read back")),
+                    showsFullPath(h));
+    const platform::Failure failure =
+        platform::makeFailure(result.readBack ? platform::failures::Overflow : platform::failures::PathFileAccessError);
+    h.logs->logError(failure.errorText() + QStringLiteral("executeDates: FILE=") + path + QLatin1Char(' ') +
+                     QLatin1String(kDateLines[stamp].key) + QLatin1Char('=') +
+                     dateTimeShown(result.asked[size_t(stamp)]) +
+                     (result.readBack ? QStringLiteral(" KEPT=") + held : QString()));
+}
 
 } // namespace
 
@@ -131,7 +159,7 @@ void executeDates(ExecuteHost& h)
             try {
                 auto part = [&](int i, const QString& t) { return ticked[i] ? t : QString(); };
                 result = setFileDates(path, part(0, newDate), part(0, newTime), part(1, newDate), part(1, newTime),
-                                      part(2, newDate), part(2, newTime), old);
+                                      part(2, newDate), part(2, newTime), old, h.state->writeFileTimes);
             } catch (const platform::Failure&) {
                 result = {};
             }
@@ -150,11 +178,15 @@ void executeDates(ExecuteHost& h)
                                              .trimmed();
                 // Linux cannot set a creation time: that one time is a warning of its own.
                 const bool failed = !result.ok || (i == 0 && result.createdRefused);
-                warned = warned || failed;
-                reportEntryLine(h, QLatin1String(failed ? kDateLines[i].failed : kDateLines[i].done), dir,
-                                name + QStringLiteral(" [") + olds[i].first + QLatin1Char(' ') + olds[i].second +
-                                    QStringLiteral("] --> [") + shownNew + QStringLiteral("]"),
-                                showsFullPath(h));
+                const bool notKept = !failed && result.notKept[size_t(i)];
+                warned = warned || failed || notKept;
+                const QString lineStart = name + QStringLiteral(" [") + olds[i].first + QLatin1Char(' ') +
+                                          olds[i].second + QStringLiteral("] --> [") + shownNew + QStringLiteral("]");
+                if (notKept)
+                    reportNotKept(h, i, dir, lineStart, path, result);
+                else
+                    reportEntryLine(h, QLatin1String(failed ? kDateLines[i].failed : kDateLines[i].done), dir,
+                                    lineStart, showsFullPath(h));
             }
             if (changed) {
                 ++r.filesDone;

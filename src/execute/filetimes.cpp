@@ -57,7 +57,7 @@ qint64 wholeSeconds(const QDateTime& t)
 
 SetDatesResult setFileDates(const QString& path, const QString& createdDate, const QString& createdTime,
                             const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
-                            const QString& modifiedTime, OldFileDates& old)
+                            const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write)
 {
     SetDatesResult result;
     FileStamps stamps;
@@ -93,14 +93,38 @@ SetDatesResult setFileDates(const QString& path, const QString& createdDate, con
     const auto stamp = [](bool change, const std::optional<QDateTime>& t) {
         return change ? std::optional<timespec>(platform::toTimespec(*t)) : std::nullopt;
     };
+    result.asked = {created.value_or(QDateTime()), accessed.value_or(QDateTime()), modified.value_or(QDateTime())};
     try {
-        platform::setFileTimes(path, stamp(result.changes[1], accessed), stamp(result.changes[2], modified));
+        const std::optional<timespec> a = stamp(result.changes[1], accessed);
+        const std::optional<timespec> m = stamp(result.changes[2], modified);
+        if (write)
+            write(path, a, m);
+        else
+            platform::setFileTimes(path, a, m);
         result.ok = true;
         result.anyWritten = true;
     } catch (const platform::Failure&) {
         result.ok = false;
+        return result;
     }
+    const auto after = platform::entryInfo(path);
+    result.readBack = after && !after->isDir;
+    if (!result.readBack) {
+        result.notKept = {false, result.changes[1], result.changes[2]};
+        return result;
+    }
+    result.after = {platform::createdTime(*after), platform::toDateTime(after->accessed),
+                    platform::toDateTime(after->modified)};
+    const platform::TimeSteps steps = platform::timeSteps(path);
+    result.notKept[1] = result.changes[1] && !keptAsAsked(after->accessed, wholeSeconds(*accessed), steps.accessed);
+    result.notKept[2] = result.changes[2] && !keptAsAsked(after->modified, wholeSeconds(*modified), steps.modified);
     return result;
+}
+
+bool keptAsAsked(const timespec& kept, qint64 askedSeconds, qint64 stepSeconds)
+{
+    const qint64 off = qint64(kept.tv_sec) - askedSeconds;
+    return off > -stepSeconds && off < stepSeconds;
 }
 
 int wantedAttributes(int oldAttributes, int boxR, int boxH, int boxS, int boxA)

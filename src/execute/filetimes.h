@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <QDateTime>
 #include <QString>
 
@@ -27,6 +29,11 @@ struct OldFileDates {
 // cannot be read.
 bool getFileDates(const QString& path, FileStamps& stamps);
 
+// Writes a file's accessed and modified times; a missing value is kept
+// (platform::setFileTimes).
+using FileTimesWriter = std::function<void(const QString& path, const std::optional<timespec>& accessed,
+                                           const std::optional<timespec>& modified)>;
+
 // What setFileDates did.
 struct SetDatesResult {
     bool ok = false;             // the accessed and modified stamps asked for were written
@@ -35,6 +42,14 @@ struct SetDatesResult {
     // Created, accessed, modified: a new value was asked for and differs, to
     // the second, from the old one. A value equal to the old one is no change.
     std::array<bool, 3> changes{};
+    // The new value of each stamp in `changes`.
+    std::array<QDateTime, 3> asked;
+    // Accessed and modified: written, but the file read back holds another
+    // time than asked (one outside the range its file system keeps), or could
+    // not be read back.
+    std::array<bool, 3> notKept{};
+    bool readBack = false; // the file's stamps were read after the write, into `after`
+    FileStamps after;
 };
 
 // Sets the date and/or time part of each stamp from the texts; an empty text
@@ -45,9 +60,18 @@ struct SetDatesResult {
 // while the other stamps are still written. The old stamps are left in `old`
 // (unchanged when the file cannot be read). A text that does not convert
 // throws platform::Failure 13 before anything changes. Mode bits are never touched.
+// The stamps written are read back: a file system keeps only a range of
+// times and puts its nearest one in place of any other. `write` writes them
+// (platform::setFileTimes when empty).
 SetDatesResult setFileDates(const QString& path, const QString& createdDate, const QString& createdTime,
                             const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
-                            const QString& modifiedTime, OldFileDates& old);
+                            const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write = {});
+
+// Whether a stamp read back is the whole second asked for, as closely as the
+// file system keeps times: within its step (platform::TimeSteps), which is one
+// second on most file systems. The fraction of a second is not looked at: a
+// new value is a whole second.
+bool keptAsAsked(const timespec& kept, qint64 askedSeconds, qint64 stepSeconds);
 
 // The attribute value a change asks for: for each of R, H, S and A, box value 2
 // keeps the old bit, 1 sets it, anything else clears it.

@@ -1,4 +1,5 @@
 #pragma once
+#include "execute/filetimes.h"
 #include "execute/undostore.h"
 #include "platform/fileops.h"
 
@@ -121,6 +122,10 @@ struct ExecuteState {
     // Where the run at hand reports (the log window or a test's recorder);
     // nullptr when nothing takes its lines.
     RunReport* report = nullptr;
+    // How a date run writes a file's times: platform::setFileTimes when
+    // empty. A test stands in a file system that keeps fewer times than the
+    // one it runs on.
+    FileTimesWriter writeFileTimes;
     ExecuteState() = default;
     ExecuteState(const ExecuteState&) = delete;
     ExecuteState& operator=(const ExecuteState&) = delete;

@@ -10,6 +10,7 @@
 #include "mainwindow/panels/findreplacepanel.h"
 #include "mainwindow/panels/modepanel.h"
 #include "platform/arguments.h"
+#include "platform/datetext.h"
 #include "platform/places.h"
 #include "platform/settingsstore.h"
 #include "platform/twips.h"
@@ -321,6 +322,17 @@ QString FrmMain::unreadDateRefusal() const
         const QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text;
         return QString::fromLatin1(what) + QStringLiteral(" \"") + platform::printableText(shown) + u'"';
     };
+    const QString outsideBox =
+        QStringLiteral("is outside the date box's range, %1 to %2")
+            .arg(platform::storedDateText(dateBoxFirst()), platform::storedDateText(dateBoxLast()));
+    if (date && st.dtDateUnread->outsideBox) {
+        const QString dateWhy =
+            QStringLiteral("the stored ") + named("New Date", st.dtDateUnread->text) + u' ' + outsideBox;
+        if (time)
+            return dateWhy + QStringLiteral(", and the stored %1 cannot be read as one time; choose them in the window")
+                                 .arg(named("New Time", st.dtTimeUnread->text));
+        return dateWhy + QStringLiteral("; choose it in the window");
+    }
     if (date && time)
         return QStringLiteral("the stored %1 and %2 cannot be read as one date and time; choose them in the window")
             .arg(named("New Date", st.dtDateUnread->text), named("New Time", st.dtTimeUnread->text));

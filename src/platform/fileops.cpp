@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -113,6 +114,25 @@ void setFileTimes(const QString& path, const std::optional<timespec>& accessed, 
     times[1] = modified ? *modified : timespec{0, UTIME_OMIT};
     if (utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
         throwErrno(errno);
+}
+
+TimeSteps timeSteps(const QString& path)
+{
+    constexpr unsigned long kFat = 0x4d44;       // msdos and vfat
+    constexpr unsigned long kExfat = 0x2011bab0; // the kernel's exfat
+    // Asked of the folder: a symbolic link's own times live where the link
+    // does, not where it points.
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+    struct statfs fs {};
+    if (statfs(native(folder).constData(), &fs) != 0)
+        return {};
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    if (type == kFat)
+        return {86400, 2};
+    if (type == kExfat)
+        return {2, 1};
+    return {};
 }
 
 // Refuses what must never become a name on disk.

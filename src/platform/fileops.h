@@ -53,6 +53,15 @@ QDateTime createdTime(const EntryInfo& info);
 // Sets the accessed and/or modified time with nanoseconds; a missing value is kept.
 void setFileTimes(const QString& path, const std::optional<timespec>& accessed,
                   const std::optional<timespec>& modified);
+// The steps, in seconds, in which the file system holding the entry `path` keeps the
+// accessed and modified times: 1 where it keeps whole seconds or finer. FAT
+// keeps modified times in steps of 2 s and accessed ones as days, exFAT its
+// accessed times in steps of 2 s.
+struct TimeSteps {
+    qint64 accessed = 1;
+    qint64 modified = 1;
+};
+TimeSteps timeSteps(const QString& path);
 
 // Renames without ever replacing an existing entry. An existing target is
 // failure 58; a case-only change of one entry is allowed. Refuses an empty

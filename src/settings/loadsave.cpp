@@ -134,15 +134,16 @@ private:
         }
     }
 
-    // A stored date or time that cannot be read as one value: the picker
-    // shows the time of the load, as with no stored value, and the text is
-    // kept for the save and for the refusal of a run that would use it.
+    // A stored date or time that cannot be read as one value, or a date the
+    // box cannot hold: the picker shows the time of the load, as with no
+    // stored value, and the text is kept for the save and for the refusal of
+    // a run that would use it.
     void showInPlaceOfUnread(const SettingsKey& key, const QString& text)
     {
         const QDateTime now = context_.now;
         if (const auto* date = std::get_if<QDate Settings::*>(&key.target); date && *date == &Settings::dtDate) {
             s_.dtDate = now.date();
-            s_.dtDateUnread = Settings::Unread<QDate>{text, s_.dtDate};
+            s_.dtDateUnread = Settings::Unread<QDate>{text, s_.dtDate, outsideDateBox(text)};
         } else if (const auto* time = std::get_if<QTime Settings::*>(&key.target); time && *time == &Settings::dtTime) {
             s_.dtTime = QTime(now.time().hour(), now.time().minute(), now.time().second());
             s_.dtTimeUnread = Settings::Unread<QTime>{text, s_.dtTime};

@@ -129,12 +129,14 @@ struct Settings {
     bool dtDateChk = false; // the pickers' check-box property; written only
     bool dtTimeChk = false;
     // A stored dtDate or dtTime text that the load could not read as one
-    // value, and what the picker shows in its place (the time of the load).
-    // A run from the command line that would use it is refused, and a save
-    // that finds the picker still showing it keeps the stored text.
+    // value, or that names a day the date box cannot hold, and what the
+    // picker shows in its place (the time of the load). A run from the
+    // command line that would use it is refused, and a save that finds the
+    // picker still showing it keeps the stored text.
     template <class T> struct Unread {
         QString text;
         T shown;
+        bool outsideBox = false; // a date, but before dateBoxFirst() or after dateBoxLast()
     };
     std::optional<Unread<QDate>> dtDateUnread;
     std::optional<Unread<QTime>> dtTimeUnread;
@@ -258,6 +260,17 @@ inline constexpr std::array<int Settings::*, 8> kDirColWidths = {
 inline constexpr std::array<int Settings::*, 8> kDragColWidths = {
     &Settings::dragColWidth1, &Settings::dragColWidth2, &Settings::dragColWidth3, &Settings::dragColWidth4,
     &Settings::dragColWidth5, &Settings::dragColWidth6, &Settings::dragColWidth7, &Settings::dragColWidth8};
+
+// The first and last day the New Date box holds; the box is given this range,
+// and a stored date outside it is no value the box could show.
+inline QDate dateBoxFirst()
+{
+    return QDate(1752, 9, 14);
+}
+inline QDate dateBoxLast()
+{
+    return QDate(9999, 12, 31);
+}
 
 // A statistics count moved by `change`: it stops at the 32-bit limits, so a
 // hand-edited count near them never overflows.

@@ -20,6 +20,11 @@ QString withoutBlanks(const QString& text)
     return text.mid(b, e - b);
 }
 
+bool inDateBox(const QDate& date)
+{
+    return date >= dateBoxFirst() && date <= dateBoxLast();
+}
+
 // Every form stores its value in one of these field types.
 struct Assign {
     Settings& settings;
@@ -34,6 +39,9 @@ struct Assign {
         const auto d = platform::readStoredDate(text);
         if (!d)
             throw typeMismatch();
+        // The box would show its nearest day instead, and a run would stamp that.
+        if (!inDateBox(*d))
+            throw invalidPropertyValue();
         settings.*m = *d;
     }
     void operator()(QTime Settings::*m) const
@@ -202,9 +210,11 @@ bool holds(const std::optional<T>& read, const T& value, const std::optional<Set
 bool storedTextHolds(const SettingsKey& key, const QString& text, const Settings& s)
 {
     if (const auto* date = std::get_if<QDate Settings::*>(&key.target)) {
+        std::optional<QDate> read = platform::readStoredDate(text);
+        if (read && !inDateBox(*read))
+            read.reset(); // the load did not take it either
         const std::optional<Settings::Unread<QDate>> none;
-        return holds(platform::readStoredDate(text), s.**date, *date == &Settings::dtDate ? s.dtDateUnread : none,
-                     text);
+        return holds(read, s.**date, *date == &Settings::dtDate ? s.dtDateUnread : none, text);
     }
     if (const auto* time = std::get_if<QTime Settings::*>(&key.target)) {
         std::optional<QTime> read = platform::readStoredTime(text);
@@ -214,6 +224,12 @@ bool storedTextHolds(const SettingsKey& key, const QString& text, const Settings
         return holds(read, toTheSecond(s.**time), *time == &Settings::dtTime ? s.dtTimeUnread : none, text);
     }
     return false;
+}
+
+bool outsideDateBox(const QString& text)
+{
+    const std::optional<QDate> read = platform::readStoredDate(text);
+    return read && !inDateBox(*read);
 }
 
 QString trimBlanks(const QString& text)

@@ -108,3 +108,108 @@ TEST_F(FileTimesTest, ANewValueEqualToTheOldOneIsNoChangeAndNotRewritten)
     }
     EXPECT_EQ(platform::toDateTime(platform::entryInfo(f)->accessed), QDateTime(when.date(), QTime(1, 2, 3)));
 }
+
+// A time read back is the one asked when it is the same second, or, where the
+// file system keeps times in coarser steps (FAT), within that step.
+TEST(KeptAsAsked, TheSameSecondOrWithinTheFileSystemsStep)
+{
+    const qint64 asked = 1700000001;
+    const struct {
+        const char* what;
+        timespec kept;
+        qint64 step;
+        bool same;
+    } cases[] = {
+        {"the same second", {asked, 0}, 1, true},
+        {"the same second with a fraction", {asked, 999999999}, 1, true},
+        {"one second later", {asked + 1, 0}, 1, false},
+        {"one second earlier", {asked - 1, 0}, 1, false},
+        {"cut to FAT's two seconds", {asked - 1, 0}, 2, true},
+        {"two seconds off on FAT", {asked - 2, 0}, 2, false},
+        {"FAT's day of an access", {asked - 86399, 0}, 86400, true},
+        {"the day before on FAT", {asked - 86400, 0}, 86400, false},
+        {"ext4's last second for 9999", {16725225599, 0}, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keptAsAsked(c.kept, asked, c.step), c.same) << c.what;
+}
+
+// The stamps are read back after the write: a file system that keeps another
+// time than asked (here one that keeps nothing after 2100) is told apart
+// from one that keeps it, and a file gone before the read is not taken as kept.
+TEST_F(FileTimesTest, TheWrittenStampsAreReadBack)
+{
+    const qint64 lastKept = QDateTime(QDate(2100, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+    const auto upTo2100 = [lastKept](const QString& path, const std::optional<timespec>& a,
+                                     const std::optional<timespec>& m) {
+        const auto cut = [lastKept](const std::optional<timespec>& t) {
+            return t && t->tv_sec > lastKept ? std::optional<timespec>(timespec{lastKept, 0}) : t;
+        };
+        platform::setFileTimes(path, cut(a), cut(m));
+    };
+    const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
+    const QString d = platform::dateText(QDate(2200, 5, 6)), t = platform::timeText(QTime(7, 8, 9));
+    const QString kept = platform::dateText(QDate(2050, 1, 2));
+    const struct {
+        const char* what;
+        QString accessedDate, modifiedDate;
+        std::array<bool, 3> notKept;
+        QDateTime modifiedAfter;
+    } cases[] = {
+        {"modified after the range", {}, d, {false, false, true}, QDateTime::fromSecsSinceEpoch(lastKept)},
+        {"accessed after the range, modified kept",
+         d,
+         kept,
+         {false, true, false},
+         QDateTime(QDate(2050, 1, 2), QTime(7, 8, 9))},
+        {"both kept", kept, kept, {false, false, false}, QDateTime(QDate(2050, 1, 2), QTime(7, 8, 9))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString f = writeFile("r.txt", "x");
+        platform::setFileTimes(f, platform::toTimespec(old), platform::toTimespec(old));
+        OldFileDates olds;
+        const auto r = setFileDates(f, {}, {}, c.accessedDate, c.accessedDate.isEmpty() ? QString() : t, c.modifiedDate,
+                                    t, olds, upTo2100);
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.anyWritten);
+        EXPECT_TRUE(r.readBack);
+        EXPECT_EQ(r.notKept, c.notKept);
+        EXPECT_EQ(r.after.modified, c.modifiedAfter);
+        EXPECT_EQ(r.after.modified, platform::toDateTime(platform::entryInfo(f)->modified));
+        EXPECT_EQ(r.asked[2], QDateTime(platform::parseDateText(c.modifiedDate).value(), QTime(7, 8, 9)));
+        EXPECT_EQ(olds.modifiedStamp.tv_sec, platform::toTimespec(old).tv_sec); // for Undo
+    }
+
+    // A file gone between the write and the read: its times are not known.
+    const QString gone = writeFile("gone.txt", "x");
+    OldFileDates olds;
+    const auto r =
+        setFileDates(gone, {}, {}, {}, {}, kept, t, olds,
+                     [](const QString& path, const std::optional<timespec>& a, const std::optional<timespec>& m) {
+                         platform::setFileTimes(path, a, m);
+                         QFile::remove(path);
+                     });
+    EXPECT_TRUE(r.ok);
+    EXPECT_FALSE(r.readBack);
+    EXPECT_EQ(r.notKept, (std::array<bool, 3>{false, false, true}));
+}
+
+// On the test machine's own file system: a time it does not keep is found out.
+TEST_F(FileTimesTest, ATimeTheFileSystemDoesNotKeepIsFoundOnDisk)
+{
+    for (const QDateTime& asked :
+         {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(1752, 9, 14), QTime(0, 0, 1))}) {
+        SCOPED_TRACE(asked.toString(Qt::ISODate).toStdString());
+        const QDateTime kept = keptModifiedTime(work(), asked);
+        const QString f = writeFile("disk.txt", "x");
+        OldFileDates olds;
+        const auto r =
+            setFileDates(f, {}, {}, {}, {}, platform::dateText(asked.date()), platform::timeText(asked.time()), olds);
+        EXPECT_TRUE(r.ok);
+        EXPECT_TRUE(r.readBack);
+        EXPECT_EQ(r.after.modified, kept);
+        EXPECT_EQ(r.notKept[2], kept != asked);
+    }
+    EXPECT_EQ(platform::timeSteps(work() + "/disk.txt").modified, 1); // no FAT here
+}

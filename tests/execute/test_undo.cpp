@@ -5,6 +5,7 @@
 #include "platform/fileops.h"
 #include "run_fixture.h"
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <optional>
@@ -506,6 +507,96 @@ TEST_F(UndoTest, DateLinesNameTheirFolderInLogTxtAndUndoReportsOnlyTheStampsItCh
             << logged[1].toStdString();
         for (const char* name : {"one/f.txt", "two/f.txt"})
             EXPECT_EQ(platform::toDateTime(platform::entryInfo(work() + "/" + name)->modified), modified);
+        dropMainWindow();
+    }
+}
+
+// Each time a Date run sets is read back: a file system keeps only a range of
+// times and puts its nearest one in place of any other (ext4: 1901-12-13
+// 20:45:52 to 2446-05-10 22:38:55 UTC). Such a time is a warning naming what
+// the file has, an error line, and a run that ends as one with failures; Undo
+// still puts the old times back. Where the test's file system keeps the time,
+// a stand-in keeps ext4's range, and one case always runs on the stand-in.
+TEST_F(UndoTest, ATimeTheFileSystemDoesNotKeepIsAWarningAndUndoPutsTheOldOneBack)
+{
+    const timespec accessed{platform::toTimespec(QDateTime(QDate(2018, 3, 4), QTime(5, 6, 7))).tv_sec, 111};
+    const timespec modified{platform::toTimespec(QDateTime(QDate(2019, 4, 5), QTime(6, 7, 8))).tv_sec, 222};
+    const qint64 ext4First = -2147483648LL, ext4Last = 15032385535LL;
+    const auto keptByExt4 = [&](const QDateTime& t) {
+        return QDateTime::fromSecsSinceEpoch(std::clamp(t.toSecsSinceEpoch(), ext4First, ext4Last));
+    };
+    const auto ext4 = [&](const QString& path, const std::optional<timespec>& a, const std::optional<timespec>& m) {
+        const auto cut = [&](const std::optional<timespec>& t) {
+            return t ? std::optional<timespec>(timespec{std::clamp<qint64>(t->tv_sec, ext4First, ext4Last), 0}) : t;
+        };
+        platform::setFileTimes(path, cut(a), cut(m));
+    };
+    const auto shown = [](const QDateTime& t) {
+        return platform::dateText(t.date()) + ' ' + platform::timeText(t.time());
+    };
+    const struct {
+        const char* what;
+        QDateTime asked;
+        bool standIn; // even where the file system does not keep it
+    } cases[] = {
+        {"after the range", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), false},
+        {"before the range", QDateTime(QDate(1752, 9, 14), QTime(0, 0, 1)), false},
+        {"after the range, on the stand-in", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(work()).removeRecursively();
+        QDir().mkpath(work());
+        QFile::remove(programFolder() + "/errors.txt");
+        QFile::remove(programFolder() + "/log.txt");
+        const QString f = writeFile("f.txt", "x");
+        platform::setFileTimes(f, accessed, modified);
+        QDateTime kept = keptModifiedTime(work(), c.asked);
+        start();
+        if (c.standIn || kept == c.asked) {
+            w->executeState().writeFileTimes = ext4;
+            kept = keptByExt4(c.asked);
+        }
+        ASSERT_NE(kept, c.asked);
+        listWork();
+        auto* tabs = ctl<platform::TabStrip>("TabStrip");
+        QTest::mouseClick(tabs->tabButton(tabs->indexOfKey("Attrib")), Qt::LeftButton);
+        clickButton(ctl<QRadioButton>("optAttrib_Date"));
+        for (const char* box : {"chkDateCreated", "chkDateAccessed", "chkDateModified", "chkDateDate", "chkDateTime"}) {
+            auto* b = ctl<QCheckBox>(box);
+            if (b->isChecked() != (QByteArray(box) != "chkDateCreated" && QByteArray(box) != "chkDateAccessed"))
+                clickButton(b);
+        }
+        ctl<QDateEdit>("dtDate")->setDate(c.asked.date());
+        ctl<QTimeEdit>("dtTime")->setTime(c.asked.time());
+        ui.answers.push_back(QMessageBox::Ok); // "There were errors during execution!"
+        clickButton(ctl<QPushButton>("cmdExecute"));
+        const QString line = "WARNING! File Modified Date Not Kept: f.txt [" + shown(platform::toDateTime(modified)) +
+                             "] --> [" + shown(c.asked) + "] the file has [" + shown(kept) + "]";
+        EXPECT_EQ(logLines().filter(" Date "), QStringList{line});
+        clickButton(logWin()->cmdClose);
+        EXPECT_EQ(activity().filter(" Date "), QStringList{QString(line).replace("f.txt", work() + "/f.txt")});
+        EXPECT_EQ(readLines(programFolder() + "/errors.txt").size(), 1);
+        EXPECT_TRUE(readText(programFolder() + "/errors.txt")
+                        .contains(") Error 6 (Overflow) executeDates: FILE=" + work() +
+                                  "/f.txt MODIFIED=" + shown(c.asked) + " KEPT=" + shown(kept) + "\n"))
+            << readText(programFolder() + "/errors.txt").toStdString();
+        EXPECT_EQ(w->executeState().run.warningCount, 1);
+        EXPECT_EQ(w->executeState().run.outcome, RunOutcome::SomeFailed);
+        EXPECT_TRUE(std::any_of(ui.asked.begin(), ui.asked.end(),
+                                [](const auto& a) { return a.text == "There were errors during execution!"; }));
+        const auto after = platform::entryInfo(f);
+        EXPECT_EQ(platform::toDateTime(after->modified), kept);
+        EXPECT_EQ(after->accessed.tv_nsec, 111); // not asked for: untouched
+
+        ASSERT_TRUE(ctl<QPushButton>("cmdUndo")->isEnabled()); // the file did change
+        ui.answers.push_back(QMessageBox::Yes);
+        clickButton(ctl<QPushButton>("cmdUndo"));
+        clickButton(logWin()->cmdClose);
+        const auto undone = platform::entryInfo(f);
+        EXPECT_EQ(undone->modified.tv_sec, modified.tv_sec);
+        EXPECT_EQ(undone->modified.tv_nsec, modified.tv_nsec);
+        EXPECT_EQ(undone->accessed.tv_nsec, accessed.tv_nsec);
         dropMainWindow();
     }
 }

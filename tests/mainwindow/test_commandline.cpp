@@ -273,6 +273,94 @@ TEST_F(CommandLineTest, AStoredDateOfAnotherLocaleIsReadOrTheRunRefused)
     }
 }
 
+// A stored date the date box cannot hold (1752-09-14 to 9999-12-31) would be
+// stamped as the box's nearest day: the load reports it, the run is refused
+// and the stored text stays for the user to see.
+TEST_F(CommandLineTest, AStoredDateOutsideTheDateBoxRefusesTheRun)
+{
+    const QDateTime old(QDate(2001, 1, 1), QTime(10, 0));
+    const QString settingsFile = platform::SettingsStore().fileName();
+    int i = 0;
+    for (const char* date : {"1700-01-01", "1752-09-13"}) {
+        SCOPED_TRACE(date);
+        const QString dir = makeDir(QStringLiteral("outside %1").arg(++i));
+        const QString file = writeFile(QStringLiteral("outside %1/a.txt").arg(i), "x");
+        platform::setFileTimes(file, std::nullopt, platform::toTimespec(old));
+        QFile::remove(settingsFile);
+        QFile::remove(programFolder() + "/errors.txt");
+        writeFileBytes(settingsFile, QByteArray("[Vexor%20Renamer]\nchkDateModified=1\nchkDateDate=1\n"
+                                                "chkDateTime=0\ndtDate=") +
+                                         date + "\n");
+        const Outcome run = runIn({"/p", dir, "/e", "modedate", "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(QString::fromUtf8(run.err), QStringLiteral("Vexor Renamer: the run was not started: the stored New "
+                                                             "Date \"%1\" is outside the date box's range, 1752-09-14 "
+                                                             "to 9999-12-31; choose it in the window.\n")
+                                                  .arg(QString::fromLatin1(date)));
+        EXPECT_EQ(platform::toDateTime(platform::entryInfo(file)->modified), old);
+        EXPECT_TRUE(fileBytes(settingsFile).contains(QByteArray("\ndtDate=") + date + "\n"))
+            << fileBytes(settingsFile).toStdString();
+        const QStringList errors = readLines(programFolder() + "/errors.txt");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].endsWith(") Error 380 (Invalid property value) Error loading settings!"))
+            << errors[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(programFolder() + "/log.txt"));
+    }
+}
+
+// Each time a Date run sets is read back: one the file system keeps only
+// within a range (ext4: 1901-12-13 to 2446-05-10) becomes its nearest one,
+// which is a warning naming it, an error line and status 1. Where the test's
+// file system keeps the time, the run sets it and is done (the execute tests
+// stand in a file system that does not).
+TEST_F(CommandLineTest, ATimeTheFileSystemDoesNotKeepIsAWarning)
+{
+    const QDateTime old(QDate(2001, 1, 1), QTime(10, 0));
+    const QString settingsFile = platform::SettingsStore().fileName();
+    int i = 0;
+    for (const QDateTime& asked :
+         {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), QDateTime(QDate(1752, 9, 14), QTime(0, 0, 1))}) {
+        SCOPED_TRACE(asked.toString(Qt::ISODate).toStdString());
+        const QString dir = makeDir(QStringLiteral("kept %1").arg(++i));
+        const QString file = writeFile(QStringLiteral("kept %1/a.txt").arg(i), "x");
+        platform::setFileTimes(file, std::nullopt, platform::toTimespec(old));
+        const QDateTime kept = keptModifiedTime(dir, asked);
+        QFile::remove(settingsFile);
+        QFile::remove(programFolder() + "/errors.txt");
+        QFile::remove(programFolder() + "/log.txt");
+        writeFileBytes(settingsFile, QByteArray("[Vexor%20Renamer]\nchkDateModified=1\nchkDateDate=1\n"
+                                                "chkDateTime=1\ndtDate=") +
+                                         platform::storedDateText(asked.date()).toLatin1() +
+                                         "\ndtTime=" + platform::storedTimeText(asked.time()).toLatin1() + "\n");
+        const Outcome run = runIn({"/p", dir, "/e", "modedate", "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(platform::toDateTime(platform::entryInfo(file)->modified), kept);
+        const QString shown = [](const QDateTime& t) {
+            return platform::dateText(t.date()) + ' ' + platform::timeText(t.time());
+        }(kept);
+        QStringList log; // the run's date lines
+        for (const QString& line : readLines(programFolder() + "/log.txt"))
+            if (line.contains(" Date "))
+                log << line;
+        const QStringList errors = readLines(programFolder() + "/errors.txt");
+        if (kept != asked) {
+            EXPECT_EQ(run.status, 1) << run.err.toStdString();
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_TRUE(log[0].contains(") WARNING! File Modified Date Not Kept: " + file + " ["))
+                << log[0].toStdString();
+            EXPECT_TRUE(log[0].endsWith("] the file has [" + shown + "]")) << log[0].toStdString();
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains(") Error 6 (Overflow) executeDates: FILE=" + file + " MODIFIED="))
+                << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].endsWith(" KEPT=" + shown)) << errors[0].toStdString();
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            ASSERT_EQ(log.size(), 1);
+            EXPECT_TRUE(log[0].contains(") File Modified Date Changed: " + file + " [")) << log[0].toStdString();
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        }
+    }
+}
+
 // An unattended run that cannot do what its command line asks says why on
 // standard error, ends with status 2 and changes nothing: no rename, no log
 // line, no error line; only the settings are saved.

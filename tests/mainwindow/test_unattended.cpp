@@ -10,6 +10,7 @@
 #include "test_support.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 
@@ -273,6 +274,25 @@ TEST_F(UnreadDateTest, ARunFromTheCommandLineNeverStampsADateNobodyChose)
          {},
          QDateTime(old.date(), QTime(12, 0))},
         {"attributes", {{"dtDate", "sometime"}, {"chkR", "1"}}, {"/e", "modeattrib", "/x"}, {}, old},
+        // A date the box cannot hold would be stamped as its nearest day.
+        {"date before the box",
+         {{"dtDate", "1700-01-01"}, {"chkDateDate", "1"}, {"chkDateTime", "0"}},
+         {"/e", "modedate", "/x"},
+         refused + "New Date \"1700-01-01\" is outside the date box's range, 1752-09-14 to 9999-12-31; choose it in "
+                   "the window.",
+         old},
+        {"date before the box in a window",
+         {{"dtDate", "1752-09-13"}, {"chkDateDate", "1"}, {"chkDateTime", "0"}},
+         {"/e", "modedate"},
+         refused + "New Date \"1752-09-13\" is outside the date box's range, 1752-09-14 to 9999-12-31; choose it in "
+                   "the window.",
+         old},
+        {"date before the box and time",
+         {{"dtDate", "1700-01-01"}, {"dtTime", "noon"}, {"chkDateDate", "1"}, {"chkDateTime", "1"}},
+         {"/e", "modedate", "/x"},
+         refused + "New Date \"1700-01-01\" is outside the date box's range, 1752-09-14 to 9999-12-31, and the "
+                   "stored New Time \"noon\" cannot be read as one time; choose them in the window.",
+         old},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -301,6 +321,10 @@ TEST_F(UnreadDateTest, ARunFromTheCommandLineNeverStampsADateNobodyChose)
         } else {
             EXPECT_EQ(ui.consoleLines, QStringList{c.line});
             EXPECT_EQ(w->exitStatus(), 2);
+        }
+        // The window shows the day of the start in place of the date it could not take.
+        if (!unattended) {
+            EXPECT_EQ(ctl<QDateEdit>("dtDate")->date(), ui.now().date());
         }
         dropMainWindow();
         EXPECT_EQ(platform::toDateTime(platform::entryInfo(file)->modified), c.modified);

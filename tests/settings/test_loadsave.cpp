@@ -590,6 +590,52 @@ TEST_F(SettingsTest, AnUnreadableDateStaysStoredUntilOneIsChosen)
     EXPECT_EQ(stored("dtDate"), "2020-03-24");
 }
 
+// The date box holds 1752-09-14 to 9999-12-31: a stored date outside them is
+// no value it could show (it would show its nearest day instead), so it is
+// read as no date at all and its text stays; the days at both ends are read.
+TEST_F(SettingsTest, AStoredDateOutsideTheDateBoxIsUnreadAndStaysStored)
+{
+    haveFileTypes();
+    const struct {
+        const char* text;
+        QDate read; // invalid: not read
+    } cases[] = {
+        {"1700-01-01", {}},
+        {"1752-09-13", {}},
+        {"13.09.1752", {}}, // another locale's form reads as the same day
+        {"1752-09-14", QDate(1752, 9, 14)},
+        {"9999-12-31", QDate(9999, 12, 31)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QFile::remove(platform::SettingsStore().fileName());
+        QFile::remove(programFolder() + "/errors.txt");
+        store({{"dtDate", c.text}});
+        const Settings s = load();
+        if (c.read.isValid()) {
+            EXPECT_EQ(s.dtDate, c.read);
+            EXPECT_FALSE(s.dtDateUnread);
+            EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(s.dtDate, QDate(2024, 5, 6)); // the day of the load, as with nothing stored
+            ASSERT_TRUE(s.dtDateUnread);
+            EXPECT_EQ(s.dtDateUnread->text, c.text);
+            EXPECT_TRUE(s.dtDateUnread->outsideBox);
+            ASSERT_EQ(errorLines().size(), 1);
+            EXPECT_TRUE(errorLines()[0].endsWith(") Error 380 (Invalid property value) Error loading settings!"))
+                << errorLines()[0].toStdString();
+        }
+        EXPECT_TRUE(save(s));
+        EXPECT_EQ(stored("dtDate"), c.text);
+        EXPECT_EQ(errorLines().size(), c.read.isValid() ? 0 : 1); // the save adds none
+    }
+    // A text that is no date is not one outside the box.
+    store({{"dtDate", "someday"}});
+    const Settings s = load();
+    ASSERT_TRUE(s.dtDateUnread);
+    EXPECT_FALSE(s.dtDateUnread->outsideBox);
+}
+
 TEST_F(SettingsTest, AStoreThatExistsButCannotBeReadIsALoadFailure)
 {
     const QString file = platform::SettingsStore().fileName();

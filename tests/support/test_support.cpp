@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "platform/fileops.h"
 #include "platform/twips.h"
 
 #include <QAbstractItemView>
@@ -336,6 +337,16 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QDateTime keptModifiedTime(const QString& folder, const QDateTime& asked)
+{
+    const QString probe = folder + "/.time probe";
+    writeFileBytes(probe, {});
+    platform::setFileTimes(probe, std::nullopt, platform::toTimespec(asked));
+    const auto info = platform::entryInfo(probe);
+    QFile::remove(probe);
+    return info ? platform::toDateTime(info->modified) : QDateTime();
 }
 
 void writeFileBytes(const QString& path, const QByteArray& data)

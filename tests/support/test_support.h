@@ -216,6 +216,11 @@ QStringList readLines(const QString& path);
 QByteArray fileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& data);
 
+// The modified time the file system holding `folder` gives a file asked to
+// have `asked`: a scratch file there is given it, read back and removed. A
+// file system keeps only a range of times (ext4: 1901-12-13 to 2446-05-10).
+QDateTime keptModifiedTime(const QString& folder, const QDateTime& asked);
+
 // While it lives, this process cannot write a file beyond `bytes`: a write
 // past it fails with EFBIG, as on a full disk, also for root.
 class FileSizeLimit {

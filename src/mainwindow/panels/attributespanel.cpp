@@ -40,6 +40,7 @@ AttributesPanel::AttributesPanel(const PanelContext& context, QWidget* parent)
     const QDateTime now = ctx.ui.now();
     dtDate = named(new QDateEdit(now.date(), d), QStringLiteral("dtDate"));
     dtDate->setCalendarPopup(true);
+    dtDate->setDateRange(dateBoxFirst(), dateBoxLast()); // the load refuses stored dates outside it
     dtTime = named(new QTimeEdit(now.time(), d), QStringLiteral("dtTime"));
     dtTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     // The date a run stamps changes only where the user is at work.
