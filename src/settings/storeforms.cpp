@@ -39,9 +39,10 @@ struct Assign {
         const auto d = platform::readStoredDate(text);
         if (!d)
             throw typeMismatch();
-        // The box would show its nearest day instead, and a run would stamp that.
+        // The box would show its nearest day instead, and a run would stamp
+        // that: such a date is no value the box can take, as if unreadable.
         if (!inDateBox(*d))
-            throw invalidPropertyValue();
+            throw typeMismatch();
         settings.*m = *d;
     }
     void operator()(QTime Settings::*m) const

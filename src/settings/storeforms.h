@@ -25,8 +25,8 @@ platform::Failure indexOutOfBounds();     // a tab index with no tab
 int wholeNumber(const QString& text, qint64 min, qint64 max);
 
 // Reads a stored text (or the default text) in the key's form into its field.
-// Throws platform::Failure when the text does not fit; the field is unchanged then:
-// 13 for a date that cannot be read, 380 for one outside the date box's range.
+// Throws platform::Failure when the text does not fit; the field is unchanged then.
+// A date outside the date box's range is 13, as one that cannot be read.
 void readStoredValue(const SettingsKey& key, const QString& text, Settings& settings);
 // The text that a save writes for the key; throws platform::Failure when the
 // value cannot be written (an invalid date or time).

@@ -302,7 +302,7 @@ TEST_F(CommandLineTest, AStoredDateOutsideTheDateBoxRefusesTheRun)
             << fileBytes(settingsFile).toStdString();
         const QStringList errors = readLines(programFolder() + "/errors.txt");
         ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors[0].endsWith(") Error 380 (Invalid property value) Error loading settings!"))
+        EXPECT_TRUE(errors[0].endsWith(") Error 13 (Type mismatch) Error loading settings!"))
             << errors[0].toStdString();
         EXPECT_FALSE(QFileInfo::exists(programFolder() + "/log.txt"));
     }

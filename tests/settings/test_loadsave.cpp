@@ -601,6 +601,7 @@ TEST_F(SettingsTest, AStoredDateOutsideTheDateBoxIsUnreadAndStaysStored)
         QDate read; // invalid: not read
     } cases[] = {
         {"1700-01-01", {}},
+        {"0001-01-01", {}},
         {"1752-09-13", {}},
         {"13.09.1752", {}}, // another locale's form reads as the same day
         {"1752-09-14", QDate(1752, 9, 14)},
@@ -622,18 +623,22 @@ TEST_F(SettingsTest, AStoredDateOutsideTheDateBoxIsUnreadAndStaysStored)
             EXPECT_EQ(s.dtDateUnread->text, c.text);
             EXPECT_TRUE(s.dtDateUnread->outsideBox);
             ASSERT_EQ(errorLines().size(), 1);
-            EXPECT_TRUE(errorLines()[0].endsWith(") Error 380 (Invalid property value) Error loading settings!"))
+            EXPECT_TRUE(errorLines()[0].endsWith(") Error 13 (Type mismatch) Error loading settings!"))
                 << errorLines()[0].toStdString();
         }
         EXPECT_TRUE(save(s));
         EXPECT_EQ(stored("dtDate"), c.text);
         EXPECT_EQ(errorLines().size(), c.read.isValid() ? 0 : 1); // the save adds none
     }
-    // A text that is no date is not one outside the box.
-    store({{"dtDate", "someday"}});
-    const Settings s = load();
-    ASSERT_TRUE(s.dtDateUnread);
-    EXPECT_FALSE(s.dtDateUnread->outsideBox);
+    // A text that is no date is not one outside the box; no text with a
+    // year past 9999 reads as a date.
+    for (const char* text : {"someday", "10000-01-01"}) {
+        SCOPED_TRACE(text);
+        store({{"dtDate", text}});
+        const Settings s = load();
+        ASSERT_TRUE(s.dtDateUnread);
+        EXPECT_FALSE(s.dtDateUnread->outsideBox);
+    }
 }
 
 TEST_F(SettingsTest, AStoreThatExistsButCannotBeReadIsALoadFailure)
