@@ -78,6 +78,22 @@ protected:
         }
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
     }
+    // Root may enter and write anything, so where the tests run as root a run
+    // that must meet a user's permissions is started as the user nobody
+    // (setpriv): `places` below `own` become nobody's, the test folder may be
+    // passed through, and `program` and `args` start the renamer by setpriv.
+    // Call with ASSERT_NO_FATAL_FAILURE; skip the test where `program` is empty.
+    static constexpr uid_t nobody = 65534;
+    void runAsNobody(QString& program, QStringList& args, const QString& own, std::initializer_list<const char*> places)
+    {
+        program = QStandardPaths::findExecutable("setpriv");
+        if (program.isEmpty())
+            return;
+        for (const char* place : places)
+            ASSERT_EQ(::chown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
+        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
+        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", renamer()} + args;
+    }
     // Convert Case: names upper case, extensions lower case ("ab.TXT" becomes "AB.txt").
     void storeUpperCase()
     {
@@ -702,10 +718,6 @@ TEST_F(CommandLineTest, AFolderThatCannotBeEnteredIsARefusedRun)
     QStringList args = {"/p", dir, "/e", "modecase", "/x"};
     std::function<void(QProcessEnvironment&)> adjust = [](QProcessEnvironment&) {};
     if (::geteuid() == 0) {
-        program = QStandardPaths::findExecutable("setpriv");
-        if (program.isEmpty())
-            GTEST_SKIP() << "running as root without setpriv";
-        constexpr uid_t nobody = 65534;
         const QString own = root() + "/nobody";
         for (const char* place : {"", "/config/Taborin", "/data", "/program", "/home", "/runtime"})
             ASSERT_TRUE(QDir().mkpath(own + place));
@@ -714,12 +726,12 @@ TEST_F(CommandLineTest, AFolderThatCannotBeEnteredIsARefusedRun)
             store.setValue("Vexor Renamer/Case1", "1");
             store.setValue("Vexor Renamer/Case2", "2");
         }
-        for (const char* place : {"", "/config", "/config/Taborin", "/config/Taborin/Taborin.ini", "/data", "/program",
-                                  "/home", "/runtime"})
-            ASSERT_EQ(::chown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
         ASSERT_EQ(::chmod(QFile::encodeName(own + "/runtime").constData(), 0700), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
-        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", renamer()} + args;
+        ASSERT_NO_FATAL_FAILURE(runAsNobody(program, args, own,
+                                            {"", "/config", "/config/Taborin", "/config/Taborin/Taborin.ini", "/data",
+                                             "/program", "/home", "/runtime"}));
+        if (program.isEmpty())
+            GTEST_SKIP() << "running as root without setpriv";
         adjust = [own](QProcessEnvironment& env) {
             env.insert("XDG_CONFIG_HOME", own + "/config");
             env.insert("XDG_DATA_HOME", own + "/data");
@@ -1677,11 +1689,6 @@ TEST_F(CommandLineTest, SettingsAreReadWithoutProc)
 // the renamer runs as the user nobody (setpriv).
 TEST_F(CommandLineTest, SettingsAreUsedWhereNoFolderCanBeWritten)
 {
-    const bool asRoot = ::geteuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (asRoot && setpriv.isEmpty())
-        GTEST_SKIP() << "running as root without setpriv";
-    constexpr uid_t nobody = 65534;
     const QString own = root() + "/user";
     const QString file = own + "/config/Taborin/Taborin.ini";
     for (const char* place : {"/config/Taborin", "/data", "/program", "/home", "/runtime", "/tmp", "/music"})
@@ -1692,12 +1699,11 @@ TEST_F(CommandLineTest, SettingsAreUsedWhereNoFolderCanBeWritten)
     QString program = renamer();
     QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
     const QStringList locked = {own + "/config", own + "/config/Taborin", own + "/runtime", own + "/tmp"};
-    if (asRoot) {
-        for (const char* place : {"", "/data", "/program", "/home", "/music", "/music/ab.TXT"})
-            ASSERT_EQ(::chown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
-        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
-        program = setpriv;
-        args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", renamer()} + args;
+    if (::geteuid() == 0) {
+        ASSERT_NO_FATAL_FAILURE(
+            runAsNobody(program, args, own, {"", "/data", "/program", "/home", "/music", "/music/ab.TXT"}));
+        if (program.isEmpty())
+            GTEST_SKIP() << "running as root without setpriv";
     }
     for (const QString& folder : locked)
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
@@ -1734,10 +1740,8 @@ TEST_F(CommandLineTest, SettingsAreUsedWhereNoFolderCanBeWritten)
 TEST_F(CommandLineTest, ASaveStoppedByPermissionsNamesTheCause)
 {
     const bool asRoot = ::geteuid() == 0;
-    const QString setpriv = QStandardPaths::findExecutable("setpriv");
-    if (asRoot && setpriv.isEmpty())
+    if (asRoot && QStandardPaths::findExecutable("setpriv").isEmpty())
         GTEST_SKIP() << "running as root without setpriv";
-    constexpr uid_t nobody = 65534;
     const QString own = root() + "/user";
     const QString config = own + "/config";
     const QString folder = config + "/Taborin";
@@ -1771,14 +1775,11 @@ TEST_F(CommandLineTest, ASaveStoppedByPermissionsNamesTheCause)
         QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
         if (asRoot) {
             // Everything but the locked folder and what it holds is the user's.
-            for (const char* place : {"", "/data", "/program", "/home", "/runtime", "/music", "/music/ab.TXT"})
-                ASSERT_EQ(::chown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
             if (c.locked != config) {
                 ASSERT_EQ(::chown(QFile::encodeName(config).constData(), nobody, nobody), 0);
             }
-            ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
-            program = setpriv;
-            args = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", renamer()} + args;
+            ASSERT_NO_FATAL_FAILURE(runAsNobody(
+                program, args, own, {"", "/data", "/program", "/home", "/runtime", "/music", "/music/ab.TXT"}));
         } else {
             ASSERT_EQ(::chmod(QFile::encodeName(c.locked).constData(), 0555), 0);
         }
