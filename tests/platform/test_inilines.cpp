@@ -1,5 +1,6 @@
 // The lines, sections and keys our finder sees are those QSettings reads:
 // each case is checked against QSettings reading the same file.
+#include "generated_ini.h"
 #include "platform/inilines.h"
 #include "test_support.h"
 
@@ -82,27 +83,11 @@ TEST_F(IniLinesTest, GeneratedFilesAreCutAsQSettingsCutsThem)
                                      ";",      "=",    "\n", "\r", "\r\n",        "\\\n",    "\\\r\n",
                                      "\\\n\r", "\\\r", "[",  "]",  "\"\n[T]\n\"", "\xc3\xa9"};
     std::mt19937 random(7);
-    const auto pick = [&](const auto& from) {
-        return from[std::uniform_int_distribution<size_t>(0, std::size(from) - 1)(random)];
-    };
+    // After a byte order mark QSettings keeps the blanks before a first key
+    // of the root section; no section of ours starts there.
+    GeneratedIni generated{random, 7, 6};
     for (int n = 0; n < 1000; ++n) {
-        // After a byte order mark QSettings keeps the blanks before a first
-        // key of the root section; no section of ours starts there.
-        QByteArray file = random() % 7 == 0 ? "\xef\xbb\xbf[S]\n" : "";
-        const int lines = std::uniform_int_distribution<int>(1, 8)(random);
-        for (int l = 0; l < lines; ++l) {
-            if (random() % 4 == 0) {
-                file += pick(headers);
-            } else {
-                file += pick(keys);
-                file += '=';
-                const int count = std::uniform_int_distribution<int>(0, 5)(random);
-                for (int p = 0; p < count; ++p)
-                    file += pick(fragments);
-            }
-            if (random() % 6 != 0)
-                file += random() % 5 == 0 ? "\r\n" : "\n";
-        }
+        const QByteArray file = generated.file(headers, keys, fragments);
         QStringList found = keysFound(file).values(), read = keysByQSettings(file).values();
         found.sort();
         read.sort();

@@ -1,6 +1,7 @@
 // The settings section is read and written by QSettings on private copies of
 // its lines, which our line finder cuts from the file: each case here is
 // checked against QSettings itself reading and writing whole files.
+#include "generated_ini.h"
 #include "platform/failure.h"
 #include "platform/inisection.h"
 #include "test_support.h"
@@ -363,24 +364,9 @@ TEST_F(IniSectionTest, GeneratedFilesReadAsQSettingsReadsThem)
         "@@",     "\n",         "\r\n", "\\\n", "\xc3\xa9", "[",        "@Rect(1 2 3 4)", "#",
         "\\\r\n", "@Invalid()", "%41",  "\\q"};
     std::mt19937 random(51);
-    const auto pick = [&](const auto& from) {
-        return from[std::uniform_int_distribution<size_t>(0, std::size(from) - 1)(random)];
-    };
+    GeneratedIni generated{random};
     for (int n = 0; n < 1500; ++n) {
-        QByteArray file;
-        const int lines = std::uniform_int_distribution<int>(1, 8)(random);
-        for (int l = 0; l < lines; ++l) {
-            if (random() % 4 == 0) {
-                file += pick(headers);
-            } else {
-                file += pick(keys);
-                file += '=';
-                const int count = std::uniform_int_distribution<int>(0, 5)(random);
-                for (int p = 0; p < count; ++p)
-                    file += pick(fragments);
-            }
-            file += random() % 5 == 0 ? "\r\n" : "\n";
-        }
+        const QByteArray file = generated.file(headers, keys, fragments);
         ASSERT_EQ(platform::iniSectionValues(file, ours), sectionByQSettings(file)) << file.toStdString();
     }
 }
@@ -445,8 +431,9 @@ TEST_F(IniSectionTest, ASectionFarLargerThanAnyWrittenIsNotRead)
         int error = 0;
         const std::optional<QMap<QString, QString>> values = platform::readIniSection(c.file, ours, {root()}, error);
         EXPECT_EQ(values.has_value(), c.read);
-        if (!c.read)
+        if (!c.read) {
             EXPECT_EQ(error, EOVERFLOW);
+        }
     }
     int error = 0;
     EXPECT_EQ(platform::readIniSection(withinBound, ours, {root()}, error)->size(), platform::maxIniSectionLines - 1);
