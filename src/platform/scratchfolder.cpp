@@ -3,19 +3,46 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <pthread.h>
 
 namespace platform {
 
+namespace {
+
+constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+// The first ending signal taken while a scratch folder exists; 0 for none.
+std::atomic<int> notedSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler sets the signal without a lock");
+
+extern "C" void noteEndingSignal(int signalNumber)
+{
+    int none = 0;
+    notedSignal.compare_exchange_strong(none, signalNumber);
+}
+
+bool ignored(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+} // namespace
+
 ScratchFolder::ScratchFolder(const QStringList& candidates)
 {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
-        sigaddset(&ending, s);
-    pthread_sigmask(SIG_BLOCK, &ending, &previousMask_);
+    notedSignal.store(0);
+    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
+        if (::sigaction(kEndingSignals[i], nullptr, &previous_[i]) != 0 || ignored(previous_[i]))
+            continue;
+        struct sigaction note {};
+        note.sa_handler = &noteEndingSignal;
+        sigemptyset(&note.sa_mask);
+        // A file call the signal interrupts goes on rather than failing.
+        note.sa_flags = SA_RESTART;
+        replaced_[i] = ::sigaction(kEndingSignals[i], &note, nullptr) == 0;
+    }
     error_ = ENOENT;
     for (const QString& candidate : candidates) {
         if (candidate.isEmpty() || !candidate.startsWith(u'/'))
@@ -32,7 +59,7 @@ ScratchFolder::ScratchFolder(const QStringList& candidates)
         break;
     }
     if (path_.isEmpty())
-        pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+        restoreSignals();
 }
 
 ScratchFolder::~ScratchFolder()
@@ -42,7 +69,17 @@ ScratchFolder::~ScratchFolder()
     // Only what was made here: the folder is ours alone, and QDir does not
     // follow a link out of it.
     QDir(path_).removeRecursively();
-    pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+    restoreSignals();
+}
+
+void ScratchFolder::restoreSignals()
+{
+    for (size_t i = 0; i < kEndingSignals.size(); ++i)
+        if (replaced_[i])
+            ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
+    replaced_ = {};
+    if (const int noted = notedSignal.exchange(0); noted != 0)
+        ::raise(noted);
 }
 
 QStringList ScratchFolder::defaultCandidates()

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <csignal>
 
 namespace platform {
@@ -11,8 +12,11 @@ namespace platform {
 // guess and a mode only its owner may enter, in the first of the candidates
 // where one can be made, and removed with everything in it when this object
 // goes. While it exists the signals that end the program (SIGHUP, SIGINT,
-// SIGQUIT, SIGTERM) wait in this thread, so a signal never leaves it behind:
-// each one is handled as usual once the folder is gone.
+// SIGQUIT, SIGTERM) are only noted, whichever of the program's threads takes
+// one (Qt starts threads of its own), so a signal never leaves the folder
+// behind: once it is gone, the first one noted is raised again and handled as
+// it would have been. A signal the program ignores stays ignored. One scratch
+// folder at a time, made and removed by one thread.
 class ScratchFolder {
 public:
     explicit ScratchFolder(const QStringList& candidates);
@@ -35,7 +39,10 @@ public:
 private:
     QString path_;
     int error_ = 0;
-    sigset_t previousMask_{};
+    void restoreSignals();
+
+    std::array<struct sigaction, 4> previous_{};
+    std::array<bool, 4> replaced_{};
 };
 
 } // namespace platform

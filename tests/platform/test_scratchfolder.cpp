@@ -8,8 +8,10 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -82,4 +84,48 @@ TEST_F(ScratchFolderTest, ASignalThatEndsTheProgramWaitsUntilTheFolderIsGone)
     sigset_t now;
     pthread_sigmask(SIG_SETMASK, nullptr, &now);
     EXPECT_FALSE(sigismember(&now, SIGTERM));
+}
+
+// A signal sent to the program, not to one thread, while another thread runs
+// (as Qt's own do, which take such a signal as soon as this one): it still
+// waits until the folder is gone. A signal the program ignores stays ignored.
+TEST_F(ScratchFolderTest, ASignalToTheProgramWaitsWhileOtherThreadsRun)
+{
+    struct sigaction before {};
+    struct sigaction note {};
+    note.sa_handler = &noteFolder;
+    sigemptyset(&note.sa_mask);
+    ASSERT_EQ(::sigaction(SIGTERM, &note, &before), 0);
+    struct sigaction hangUpBefore {};
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &hangUpBefore), 0);
+    folderSeen.store(-1);
+    std::atomic<bool> done{false};
+    std::thread other([&done] {
+        while (!done.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    {
+        platform::ScratchFolder folder({root()});
+        ASSERT_TRUE(folder.isValid());
+        const QByteArray path = QFile::encodeName(folder.path());
+        ASSERT_LT(size_t(path.size()), sizeof watched);
+        std::copy(path.constData(), path.constData() + path.size() + 1, watched);
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+        // Time for another thread to take it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(folderSeen.load(), -1) << "the signal came while the folder was there";
+        struct sigaction hangUp {};
+        ::sigaction(SIGHUP, nullptr, &hangUp);
+        EXPECT_EQ(hangUp.sa_handler, SIG_IGN);
+    }
+    EXPECT_EQ(folderSeen.load(), 0);
+    done.store(true);
+    other.join();
+    // The handlers are as they were.
+    struct sigaction now {};
+    ::sigaction(SIGTERM, &before, &now);
+    EXPECT_EQ(now.sa_handler, &noteFolder);
+    ::sigaction(SIGHUP, &hangUpBefore, nullptr);
 }
