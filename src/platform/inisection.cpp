@@ -428,6 +428,22 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
         return g;
     };
 
+    QMap<QString, QString> added;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!lines.contains(it.key()))
+            added.insert(it.key(), it.value());
+    // The file's last line, where it has no line end and would run on over a
+    // line added after it (an open quote, a trailing backslash), is written
+    // anew when keys are added, so that they follow it and its comments stay.
+    const auto runsOnOverAdded = [&](const SectionLine& line) {
+        if (added.isEmpty() || line.end != data.size())
+            return false;
+        const QByteArray probe = data.sliced(line.start, line.end - line.start).toByteArray() + "\nz=1\n";
+        IniLine first;
+        IniLineFinder(probe).next(first);
+        return first.end > line.end - line.start;
+    };
+
     enum class Fate { Kept, Dropped, Rewritten };
     std::vector<std::vector<Fate>> fates;
     for (const Place& place : places)
@@ -440,7 +456,9 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
     for (auto it = lines.cbegin(); it != lines.cend(); ++it) {
         const auto wanted = values.constFind(it.key());
         const auto read = now.constFind(it.key());
-        const bool stays = wanted != values.cend() && read != now.cend() && *wanted == *read && it.value().utf8;
+        const auto [lastPlace, lastLine] = it.value().at.back();
+        const bool stays = wanted != values.cend() && read != now.cend() && *wanted == *read && it.value().utf8 &&
+                           !runsOnOverAdded(places[lastPlace].lines[lastLine]);
         if (stays)
             continue;
         for (const auto& [p, l] : it.value().at)
@@ -454,10 +472,6 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
         rewrites.push_back({p, l, ask(places[p].name, relative, *wanted), relative});
     }
 
-    QMap<QString, QString> added;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!lines.contains(it.key()))
-            added.insert(it.key(), it.value());
     const auto target = std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.name == section; });
     const bool newSection = target == places.end() && !added.isEmpty();
     size_t addedGroup = 0;

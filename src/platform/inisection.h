@@ -54,7 +54,9 @@ QByteArray iniSectionText(const QString& section, const QMap<QString, QString>& 
 // section is kept. Inside it, the lines of keys whose value stays stay as they
 // are, with the comment and blank lines around them; a changed key's line is
 // rewritten in place, a removed key's line goes whole, and new keys follow the
-// last line of the section's first place. A line that is not UTF-8 is
+// last line of the section's first place (a last line of the file that would
+// run on over them, with an open quote or a trailing backslash, is written
+// anew). A line that is not UTF-8 is
 // rewritten as UTF-8. With no values the section goes, but for the comments
 // after its last key, which may speak of what follows. A new section goes at
 // the end, or, where the file's last line runs on (an open quote, a trailing
