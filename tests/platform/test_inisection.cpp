@@ -446,3 +446,38 @@ TEST_F(IniSectionTest, ASectionFarLargerThanAnyWrittenIsNotRead)
     int error = 0;
     EXPECT_EQ(platform::readIniSection(withinBound, ours, {root()}, error)->size(), platform::maxIniSectionLines - 1);
 }
+
+// Files made at random, each written with some of its keys changed, removed
+// and added: QSettings reads back exactly the values given for our section
+// and every other section's values as they were.
+TEST_F(IniSectionTest, GeneratedFilesWrittenReadBackAsGiven)
+{
+    const char* const headers[] = {"[Vexor%20Renamer]", "[Vexor%20Renamer\\sub]", "[Other]", "[General]",
+                                   "  [Vexor%20Renamer] ;c"};
+    const char* const keys[] = {"k", "j", "sub\\k", " k ", "%41", "txtFind"};
+    const char* const fragments[] = {"x",  " ",  "\t",   "\"",   "\\",   ",",        ";",         "=",
+                                     "\n", "\r", "\r\n", "\\\n", "\\\r", "\xc3\xa9", "\xe9",      "[",
+                                     "]",  "@",  "#",    "%41",  "\\q",  "\\x41",    "@String(x)"};
+    std::mt19937 random(93);
+    GeneratedIni generated{random, 0, 6};
+    for (int n = 0; n < 600; ++n) {
+        const QByteArray file = generated.file(headers, keys, fragments);
+        QMap<QString, QString> others = readByQSettings(file);
+        others.removeIf([](const auto& it) { return it.key().startsWith(ours + "/"); });
+        QMap<QString, QString> values = platform::iniSectionValues(file, ours);
+        const QStringList read = values.keys();
+        if (!read.isEmpty() && random() % 2 == 0)
+            values.insert(read.at(qsizetype(random() % read.size())), "changed \"x\", y;z");
+        if (!read.isEmpty() && random() % 3 == 0)
+            values.remove(read.at(qsizetype(random() % read.size())));
+        if (random() % 2 == 0)
+            values.insert("added", "a=b");
+        const QByteArray written = withIniSection(file, ours, values);
+        // Our section as the store reads it (a list joined again), the others
+        // as QSettings reads them.
+        ASSERT_EQ(sectionByQSettings(written), values) << file.toStdString() << "\n----\n" << written.toStdString();
+        QMap<QString, QString> othersNow = readByQSettings(written);
+        othersNow.removeIf([](const auto& it) { return it.key().startsWith(ours + "/"); });
+        ASSERT_EQ(othersNow, others) << file.toStdString() << "\n----\n" << written.toStdString();
+    }
+}
