@@ -35,6 +35,20 @@ extern "C" void onQuitSignal(int signalNumber)
 
 } // namespace
 
+bool replaceSignalAction(int signalNumber, void (*handler)(int), struct sigaction& previous)
+{
+    if (::sigaction(signalNumber, nullptr, &previous) != 0)
+        return false;
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // A file call the signal interrupts goes on rather than failing half done.
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(signalNumber, &action, nullptr) == 0;
+}
+
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
 {
     int fds[2];
@@ -50,16 +64,8 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::drain);
 
-    for (size_t i = 0; i < kSignals.size(); ++i) {
-        if (::sigaction(kSignals[i], nullptr, &previous_[i]) != 0 || previous_[i].sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = &onQuitSignal;
-        sigemptyset(&action.sa_mask);
-        // A file call the signal interrupts goes on rather than failing half done.
-        action.sa_flags = SA_RESTART;
-        installed_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
-    }
+    for (size_t i = 0; i < kSignals.size(); ++i)
+        installed_[i] = replaceSignalAction(kSignals[i], &onQuitSignal, previous_[i]);
 }
 
 QuitSignals::~QuitSignals()

@@ -43,6 +43,11 @@ private:
     int first_ = 0;
 };
 
+// Puts `handler` in place for `signalNumber`, the calls it interrupts going
+// on, and keeps the action it replaced in `previous`. False, with nothing
+// changed, where the program ignores the signal (nohup) or the call fails.
+bool replaceSignalAction(int signalNumber, void (*handler)(int), struct sigaction& previous);
+
 // True from the moment a signal comes in, while it waits for the event loop
 // and after it was served, as long as the QuitSignals lives: a loop that
 // serves the event loop only now and then (a run of thousands of quick

@@ -1,4 +1,5 @@
 #include "platform/scratchfolder.h"
+#include "platform/quitsignals.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,26 +24,13 @@ extern "C" void noteEndingSignal(int signalNumber)
     notedSignal.compare_exchange_strong(none, signalNumber);
 }
 
-bool ignored(const struct sigaction& action)
-{
-    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
-}
-
 } // namespace
 
 ScratchFolder::ScratchFolder(const QStringList& candidates)
 {
     notedSignal.store(0);
-    for (size_t i = 0; i < kEndingSignals.size(); ++i) {
-        if (::sigaction(kEndingSignals[i], nullptr, &previous_[i]) != 0 || ignored(previous_[i]))
-            continue;
-        struct sigaction note {};
-        note.sa_handler = &noteEndingSignal;
-        sigemptyset(&note.sa_mask);
-        // A file call the signal interrupts goes on rather than failing.
-        note.sa_flags = SA_RESTART;
-        replaced_[i] = ::sigaction(kEndingSignals[i], &note, nullptr) == 0;
-    }
+    for (size_t i = 0; i < kEndingSignals.size(); ++i)
+        replaced_[i] = replaceSignalAction(kEndingSignals[i], &noteEndingSignal, previous_[i]);
     error_ = ENOENT;
     for (const QString& candidate : candidates) {
         if (candidate.isEmpty() || !candidate.startsWith(u'/'))
