@@ -29,6 +29,34 @@ extern "C" void noteFolder(int)
 
 class ScratchFolderTest : public TempEnv {};
 
+// SIGTERM notes whether the watched folder is there when it comes.
+class ScratchFolderSignalTest : public ScratchFolderTest {
+protected:
+    void SetUp() override
+    {
+        ScratchFolderTest::SetUp();
+        struct sigaction note {};
+        note.sa_handler = &noteFolder;
+        sigemptyset(&note.sa_mask);
+        ASSERT_EQ(::sigaction(SIGTERM, &note, &before_), 0);
+        folderSeen.store(-1);
+    }
+    void TearDown() override
+    {
+        ::sigaction(SIGTERM, &before_, nullptr);
+        ScratchFolderTest::TearDown();
+    }
+    static void watch(const platform::ScratchFolder& folder)
+    {
+        const QByteArray path = QFile::encodeName(folder.path());
+        ASSERT_LT(size_t(path.size()), sizeof watched);
+        std::copy(path.constData(), path.constData() + path.size() + 1, watched);
+    }
+
+private:
+    struct sigaction before_ {};
+};
+
 TEST_F(ScratchFolderTest, APrivateFolderInTheFirstPlaceThatHoldsOneGoesWithItsFiles)
 {
     const QString place = root() + "/place";
@@ -60,26 +88,17 @@ TEST_F(ScratchFolderTest, APrivateFolderInTheFirstPlaceThatHoldsOneGoesWithItsFi
     EXPECT_EQ(none.error(), ENOTDIR);
 }
 
-TEST_F(ScratchFolderTest, ASignalThatEndsTheProgramWaitsUntilTheFolderIsGone)
+TEST_F(ScratchFolderSignalTest, ASignalThatEndsTheProgramWaitsUntilTheFolderIsGone)
 {
-    struct sigaction before {};
-    struct sigaction note {};
-    note.sa_handler = &noteFolder;
-    sigemptyset(&note.sa_mask);
-    ASSERT_EQ(::sigaction(SIGTERM, &note, &before), 0);
-    folderSeen.store(-1);
     {
         platform::ScratchFolder folder({root()});
         ASSERT_TRUE(folder.isValid());
-        const QByteArray path = QFile::encodeName(folder.path());
-        ASSERT_LT(size_t(path.size()), sizeof watched);
-        std::copy(path.constData(), path.constData() + path.size() + 1, watched);
+        watch(folder);
         writeFileBytes(folder.filePath("copy.ini"), "[x]\n");
         ASSERT_EQ(::raise(SIGTERM), 0);
         EXPECT_EQ(folderSeen.load(), -1) << "the signal came while the folder was there";
     }
     EXPECT_EQ(folderSeen.load(), 0);
-    ::sigaction(SIGTERM, &before, nullptr);
     // The signal mask is as it was.
     sigset_t now;
     pthread_sigmask(SIG_SETMASK, nullptr, &now);
@@ -89,18 +108,12 @@ TEST_F(ScratchFolderTest, ASignalThatEndsTheProgramWaitsUntilTheFolderIsGone)
 // A signal sent to the program, not to one thread, while another thread runs
 // (as Qt's own do, which take such a signal as soon as this one): it still
 // waits until the folder is gone. A signal the program ignores stays ignored.
-TEST_F(ScratchFolderTest, ASignalToTheProgramWaitsWhileOtherThreadsRun)
+TEST_F(ScratchFolderSignalTest, ASignalToTheProgramWaitsWhileOtherThreadsRun)
 {
-    struct sigaction before {};
-    struct sigaction note {};
-    note.sa_handler = &noteFolder;
-    sigemptyset(&note.sa_mask);
-    ASSERT_EQ(::sigaction(SIGTERM, &note, &before), 0);
     struct sigaction hangUpBefore {};
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGHUP, &ignore, &hangUpBefore), 0);
-    folderSeen.store(-1);
     std::atomic<bool> done{false};
     std::thread other([&done] {
         while (!done.load())
@@ -109,9 +122,7 @@ TEST_F(ScratchFolderTest, ASignalToTheProgramWaitsWhileOtherThreadsRun)
     {
         platform::ScratchFolder folder({root()});
         ASSERT_TRUE(folder.isValid());
-        const QByteArray path = QFile::encodeName(folder.path());
-        ASSERT_LT(size_t(path.size()), sizeof watched);
-        std::copy(path.constData(), path.constData() + path.size() + 1, watched);
+        watch(folder);
         ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
         // Time for another thread to take it.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -125,7 +136,7 @@ TEST_F(ScratchFolderTest, ASignalToTheProgramWaitsWhileOtherThreadsRun)
     other.join();
     // The handlers are as they were.
     struct sigaction now {};
-    ::sigaction(SIGTERM, &before, &now);
+    ::sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, &noteFolder);
     ::sigaction(SIGHUP, &hangUpBefore, nullptr);
 }
