@@ -12,8 +12,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
 // The first ending signal taken while a scratch folder exists; 0 for none.
 std::atomic<int> notedSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler sets the signal without a lock");

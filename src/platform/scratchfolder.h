@@ -37,12 +37,13 @@ public:
     static QStringList defaultCandidates();
 
 private:
-    QString path_;
-    int error_ = 0;
+    static constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
     void restoreSignals();
 
-    std::array<struct sigaction, 4> previous_{};
-    std::array<bool, 4> replaced_{};
+    QString path_;
+    int error_ = 0;
+    std::array<struct sigaction, kEndingSignals.size()> previous_{};
+    std::array<bool, kEndingSignals.size()> replaced_{};
 };
 
 } // namespace platform
