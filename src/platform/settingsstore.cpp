@@ -103,17 +103,38 @@ bool processLives(qint64 pid)
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
+// Who holds the lock as its file names them, read once per round so that
+// the wait and the failure it ends in speak of the same holder.
+struct LockHolder {
+    bool named = false; // the file could be read and names a holder
+    qint64 pid = 0;
+    QString host;
+    bool here = false;  // on this computer
+    bool lives = false; // on this computer, and running
+};
+
+LockHolder readHolder(const QLockFile& lock)
+{
+    LockHolder holder;
+    QString program;
+    holder.named = lock.getLockInfo(&holder.pid, &holder.host, &program);
+    if (holder.named) {
+        holder.here = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+        holder.lives = holder.here && processLives(holder.pid);
+    }
+    return holder;
+}
+
 // Why a lock that was there for the whole wait could not be taken: another
 // program is named as its holder only when the holder the file names lives.
-Failure lockFailure(const QLockFile& lock, const QString& lockName)
+Failure lockFailure(const LockHolder& holder, const QString& lockName)
 {
-    qint64 pid = 0;
-    QString host, program;
-    if (!lock.getLockInfo(&pid, &host, &program))
+    if (!holder.named)
         return accessFailure(QStringLiteral("no program that holds it could be read from the lock file ") + lockName);
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return accessFailure(QStringLiteral("a program on the computer %1 holds the lock file %2").arg(host, lockName));
-    if (processLives(pid))
+    if (!holder.here)
+        return accessFailure(
+            QStringLiteral("a program on the computer %1 holds the lock file %2").arg(holder.host, lockName));
+    if (holder.lives)
         return accessFailure(QStringLiteral("another program holds the lock file ") + lockName);
     // Left by a program that has ended: the wait tried to remove it.
     QString why;
@@ -128,17 +149,28 @@ Failure lockFailure(const QLockFile& lock, const QString& lockName)
 // to succeed or fail.
 void takeLock(QLockFile& lock, const QString& lockName)
 {
+    const QByteArray native = QFile::encodeName(lockName);
     QElapsedTimer waited;
     waited.start();
+    qint64 liveSeenAt = -1;
     for (;;) {
         if (lock.tryLock(100) || lock.error() != QLockFile::LockFailedError)
             return;
-        qint64 pid = 0;
-        QString host, program;
-        const bool lives = lock.getLockInfo(&pid, &host, &program) &&
-                           (host.isEmpty() || host == QSysInfo::machineHostName()) && processLives(pid);
-        if (waited.elapsed() >= (lives ? liveHolderWaitMs : otherHolderWaitMs))
-            throw lockFailure(lock, lockName);
+        const LockHolder holder = readHolder(lock);
+        const qint64 now = waited.elapsed();
+        if (holder.lives)
+            liveSeenAt = now;
+        // A live holder may let go between the try and the read, or another
+        // run may have made the file and not yet named itself in it: neither
+        // is a lock without a holder while a live one was seen of late.
+        struct stat st {};
+        const bool gone = !holder.named && ::lstat(native.constData(), &st) != 0 && errno == ENOENT;
+        if (now >= liveHolderWaitMs)
+            throw gone ? accessFailure(QStringLiteral("another program holds the lock file ") + lockName)
+                       : lockFailure(holder, lockName);
+        if (!holder.lives && !gone && now >= otherHolderWaitMs &&
+            (liveSeenAt < 0 || now - liveSeenAt >= otherHolderWaitMs))
+            throw lockFailure(holder, lockName);
     }
 }
 

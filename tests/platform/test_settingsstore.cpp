@@ -493,7 +493,9 @@ TEST_F(SettingsStoreTest, ALockFileThatStopsTheWriteIsDescribedAsItIs)
 
 // Another run that holds the lock and lives is waited for, also past the few
 // seconds a lock left by a program that has ended gets: it is busy writing a
-// file of some MB.
+// file of some MB. A lock file that for a moment names no one (as while the
+// next run has made it and not yet written itself in) or is gone is no lock
+// without a holder while a live one was just seen.
 TEST_F(SettingsStoreTest, AWriteWaitsWhileTheHolderOfTheLockLives)
 {
     const QString file = SettingsStore().fileName();
@@ -504,8 +506,11 @@ TEST_F(SettingsStoreTest, AWriteWaitsWhileTheHolderOfTheLockLives)
     ASSERT_TRUE(held.tryLock(0));
     std::atomic<bool> released{false};
     std::thread holder([&] {
-        // Longer than any other lock is waited for.
-        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        // Held longer than any other lock is waited for, then nameless for a
+        // second.
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+        writeFileBytes(file + ".lock", "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         released = true;
         held.unlock();
     });
