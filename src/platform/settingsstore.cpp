@@ -152,7 +152,9 @@ void takeLock(QLockFile& lock, const QString& lockName)
     const QByteArray native = QFile::encodeName(lockName);
     QElapsedTimer waited;
     waited.start();
-    qint64 liveSeenAt = -1;
+    // The few seconds any other lock gets count from the start, or from the
+    // last round that saw a live holder.
+    qint64 liveSeenAt = 0;
     for (;;) {
         if (lock.tryLock(100) || lock.error() != QLockFile::LockFailedError)
             return;
@@ -168,8 +170,7 @@ void takeLock(QLockFile& lock, const QString& lockName)
         if (now >= liveHolderWaitMs)
             throw gone ? accessFailure(QStringLiteral("another program holds the lock file ") + lockName)
                        : lockFailure(holder, lockName);
-        if (!holder.lives && !gone && now >= otherHolderWaitMs &&
-            (liveSeenAt < 0 || now - liveSeenAt >= otherHolderWaitMs))
+        if (!gone && now - liveSeenAt >= otherHolderWaitMs)
             throw lockFailure(holder, lockName);
     }
 }
