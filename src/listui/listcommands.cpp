@@ -59,13 +59,31 @@ void ListCommands::open()
             return;
         }
         // The desktop opens the file; no shell command line is ever built.
-        host_.ui->openUrl(QUrl::fromLocalFile(path));
+        openFile(path);
     } catch (const platform::Failure& f) {
         host_.logs->logError(f.errorText() +
                              (directoryList_ ? QStringLiteral("lwDirectory_DblClick: NEWDIR=")
                                              : QStringLiteral("lwDragDrop_DblClick: NEWDIR=")) +
                              path + QStringLiteral(" OLDDIR=") + oldDir);
     }
+}
+
+// The launcher answers later: without one, or when it fails (no program
+// for this kind of file), the user hears which file could not be opened.
+void ListCommands::openFile(const QString& path)
+{
+    const QString handler =
+        directoryList_ ? QStringLiteral("lwDirectory_DblClick: ") : QStringLiteral("lwDragDrop_DblClick: ");
+    host_.ui->openUrl(QUrl::fromLocalFile(path), this, [this, path, handler](bool opened) {
+        if (opened)
+            return;
+        // Like the help page that could not be opened, a line in the error log.
+        host_.logs->logError(handler + QStringLiteral("The file ") + path + QStringLiteral(" could not be opened."));
+        host_.ui->message(host_.window, QCoreApplication::applicationName(),
+                          QStringLiteral("The file could not be opened:\n\n") + escapeControlChars(path) +
+                              QStringLiteral("\n\nThe desktop has no program that could open it."),
+                          QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    });
 }
 
 // ---------------------------------------------------------------- keys

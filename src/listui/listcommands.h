@@ -56,6 +56,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void openFile(const QString& path);
     void keyDown(int key, Qt::KeyboardModifiers mods);
     void keyUp(int key, Qt::KeyboardModifiers mods);
     void mouseDown();

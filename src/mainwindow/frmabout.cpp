@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrlQuery>
@@ -53,7 +54,7 @@ QPixmap shippedPicture(const QString& name)
 
 } // namespace
 
-void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent)
+void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent, QWidget* owner)
 {
     const QString name = QStringLiteral("help.html");
     const QString help = platform::shippedFile(name);
@@ -65,15 +66,21 @@ void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent)
                    QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
-    if (ui.openUrl(QUrl::fromLocalFile(help)))
-        return;
-    // No program to show a web page, or none the desktop could start: the
-    // user learns where the page is and can open it in a browser.
-    logs.logError(QStringLiteral("The help page ") + help + QStringLiteral(" could not be opened."));
-    ui.message(parent, QCoreApplication::applicationName(),
-               QStringLiteral("The help page could not be opened:\n\n") + help +
-                   QStringLiteral("\n\nOpen this file in a web browser."),
-               QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    // The launcher answers later; by then the about box may be closed, and
+    // the message goes to the window it belonged to.
+    ui.openUrl(QUrl::fromLocalFile(help), owner,
+               [&ui, &logs, help, shown = QPointer<QWidget>(parent), owner](bool opened) {
+                   if (opened)
+                       return;
+                   // No launcher, or one that found no program to show a web
+                   // page: the user learns where the page is and can open it in
+                   // a browser.
+                   logs.logError(QStringLiteral("The help page ") + help + QStringLiteral(" could not be opened."));
+                   ui.message(shown ? shown.data() : owner, QCoreApplication::applicationName(),
+                              QStringLiteral("The help page could not be opened:\n\n") + help +
+                                  QStringLiteral("\n\nOpen this file in a web browser."),
+                              QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+               });
 }
 
 QString renamedSentence(qint32 files, qint32 dirs)
@@ -239,10 +246,12 @@ void FrmAbout::mouseReleaseEvent(QMouseEvent* e)
 
 void FrmAbout::lblWeb_Click()
 {
-    openHelpPage(ui_, logs_, this);
+    // The answer may come after the box has closed: it is kept for the
+    // window that owns the box (and the log), else for the box alone.
+    openHelpPage(ui_, logs_, this, parentWidget() ? parentWidget()->window() : this);
 }
 
 void FrmAbout::lblMail_Click()
 {
-    ui_.openUrl(feedbackMailUrl(productTitle_, versionText_));
+    ui_.openUrl(feedbackMailUrl(productTitle_, versionText_), this, {});
 }

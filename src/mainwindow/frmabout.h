@@ -18,10 +18,13 @@ QString renamedSentence(qint32 files, qint32 dirs);
 // A new mail without a fixed address whose subject is the title and version.
 QUrl feedbackMailUrl(const QString& productTitle, const QString& versionText);
 
-// Opens the help page shipped with the program. A missing page, or one the
-// desktop cannot open (no program to show it), is a message that names the
-// file and a line in the error log.
-void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent);
+// Opens the help page shipped with the program. A missing page is at once a
+// message that names the file and a line in the error log; a page the
+// desktop cannot open (no launcher, or one that fails or finds no program to
+// show it) is the same once the launcher's answer comes. That message goes
+// to `parent` while it lives, else to `owner`; the answer is dropped once
+// `owner` is gone, so `owner` must not outlive `logs`.
+void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent, QWidget* owner);
 
 // The about box: title picture, version, running totals and two links. Any
 // click or key closes it, except a click on one of the two links.

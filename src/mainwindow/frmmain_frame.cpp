@@ -85,7 +85,7 @@ void FrmMain::Form_KeyDown(int key)
 
 void FrmMain::cmdHelp_Click()
 {
-    openHelpPage(ui, state_.logs, this);
+    openHelpPage(ui, state_.logs, this, this);
 }
 
 void FrmMain::cmdAbout_Click()

@@ -1,7 +1,7 @@
 #include "platform/uiservice.h"
+#include "platform/launcher.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -147,9 +147,11 @@ QString QtUiService::folder(QWidget* parent, const QString& title, const QString
     return QFileDialog::getExistingDirectory(parent, title, dir);
 }
 
-bool QtUiService::openUrl(const QUrl& url)
+void QtUiService::openUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done)
 {
-    return QDesktopServices::openUrl(url);
+    // Not QDesktopServices: it tells only whether the launcher started, never
+    // that it failed to open the page.
+    launchUrl(url, context, std::move(done));
 }
 
 bool QtUiService::leftButtonDown() const

@@ -30,7 +30,10 @@ public:
     virtual QStringList openFiles(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString folder(QWidget* parent, const QString& title, const QString& dir) = 0;
-    virtual bool openUrl(const QUrl& url) = 0;
+    // Hands a file's or an address's URL to the desktop and returns at once.
+    // `done`, when given, hears later whether the desktop opened it; never
+    // once `context` is gone, so it must not outlive what `done` touches.
+    virtual void openUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done) = 0;
 
     // Escape pressed while the program's main window was in front, since the last call.
     virtual bool takeEscape();
@@ -86,7 +89,7 @@ private:
     UiService& service_;
 };
 
-// The real service: Qt dialogs, QDesktopServices, an application event filter
+// The real service: Qt dialogs, the desktop's launcher, an application event filter
 // for the Escape latch.
 class QtUiService : public UiService {
 public:
@@ -105,7 +108,8 @@ public:
     QStringList openFiles(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString folder(QWidget* parent, const QString& title, const QString& dir) override;
-    bool openUrl(const QUrl& url) override;
+    // Through the desktop's launcher (launchUrl).
+    void openUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done) override;
     bool leftButtonDown() const override;
     // The programs set it: nobody can answer a box on a platform without a display.
     bool answerWithoutDisplay = false;

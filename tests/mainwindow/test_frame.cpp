@@ -397,6 +397,8 @@ TEST_F(FrameTest, APageTheDesktopCannotOpenIsNamedInABoxAndTheErrorLog)
     EXPECT_TRUE(aboutShown);
 
     EXPECT_EQ(ui.opened, std::vector<QUrl>(3, QUrl::fromLocalFile(page)));
+    // The desktop answers later, the last one after the about box has closed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 3u; }));
     ASSERT_EQ(ui.asked.size(), 3u);
     for (const ScriptedUi::Asked& a : ui.asked) {
         EXPECT_EQ(a.text, "The help page could not be opened:\n\n" + page + "\n\nOpen this file in a web browser.");
@@ -406,6 +408,78 @@ TEST_F(FrameTest, APageTheDesktopCannotOpenIsNamedInABoxAndTheErrorLog)
     ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     for (const QString& line : lines)
         EXPECT_TRUE(line.endsWith(") The help page " + page + " could not be opened.")) << line.toStdString();
+}
+
+// The program's own launcher, which answers when it ends. Where it is
+// missing, cannot start, is killed or ends with another status than 0 (as
+// xdg-open does without a browser), F1 and the about box's link each show the
+// box and write an error line: also when the about box was closed before the
+// answer came. A launcher that ends with 0 shows nothing.
+TEST_F(FrameTest, TheLaunchersFailureIsNamedInABoxWhenItsAnswerComes)
+{
+    struct Case {
+        const char* what;
+        std::optional<QByteArray> launcher;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"none on PATH", std::nullopt, false},
+        {"finds no browser", FakeLauncher::script("exit 3"), false},
+        {"is killed", FakeLauncher::script("kill -KILL $$"), false},
+        {"cannot start", QByteArray("#!/nonexistent/interpreter\n"), false},
+        {"opens the page", FakeLauncher::script("exit 0"), true},
+    };
+    waitActive = true;
+    start();
+    const QString page = platform::shippedFile("help.html");
+    ASSERT_FALSE(page.isEmpty());
+    platform::QtUiService desktop;
+    ui.launcher = &desktop;
+    qsizetype lines = 0;
+    for (const Case& c : cases) {
+        FakeLauncher fake(c.launcher);
+        ui.asked.clear();
+        ui.urlAnswers.clear();
+        const size_t boxes = c.opened ? 0 : 3;
+        ui.answers.assign(boxes, QMessageBox::Ok);
+
+        // Back in the main window after the about boxes, as a user clicks it.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << c.what;
+        auto* pattern = ctl<QLineEdit>("txtPattern");
+        pattern->setFocus();
+        QTest::keyClick(pattern, Qt::Key_F1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 1u; }, 10000)) << c.what;
+        // The answer comes while the about box is still open ...
+        whenModal<FrmAbout>([&](FrmAbout* about) {
+            QTest::mouseClick(about->lblWeb, Qt::LeftButton, {}, about->lblWeb->rect().center());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 2u; }, 10000)) << c.what;
+            EXPECT_TRUE(about->isVisible()) << c.what;
+            EXPECT_EQ(ui.asked.size(), c.opened ? 0u : 2u) << c.what;
+            QTest::keyClick(about, Qt::Key_Escape);
+        });
+        QTest::mouseClick(ctl<QPushButton>("cmdAbout"), Qt::LeftButton);
+        // ... and after it has closed.
+        whenModal<FrmAbout>([&](FrmAbout* about) {
+            QTest::mouseClick(about->lblWeb, Qt::LeftButton, {}, about->lblWeb->rect().center());
+            QTest::keyClick(about, Qt::Key_Escape);
+        });
+        QTest::mouseClick(ctl<QPushButton>("cmdAbout"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 3u; }, 10000)) << c.what;
+
+        EXPECT_EQ(ui.urlAnswers, std::vector<bool>(3, c.opened)) << c.what;
+        ASSERT_EQ(ui.asked.size(), boxes) << c.what;
+        for (const ScriptedUi::Asked& a : ui.asked) {
+            EXPECT_EQ(a.text, "The help page could not be opened:\n\n" + page + "\n\nOpen this file in a web browser.")
+                << c.what;
+            EXPECT_EQ(a.icon, QMessageBox::Warning) << c.what;
+        }
+        lines += qsizetype(boxes);
+        const QStringList logged = readLines(programFolder() + "/errors.txt");
+        ASSERT_EQ(logged.size(), lines) << c.what << "\n" << logged.join('\n').toStdString();
+        for (const QString& line : logged)
+            EXPECT_TRUE(line.endsWith(") The help page " + page + " could not be opened.")) << line.toStdString();
+    }
 }
 
 TEST(HelpPage, AMissingPageIsNamedByHelpAndF1)

@@ -315,6 +315,54 @@ QString ScriptedUi::folder(QWidget*, const QString& title, const QString&)
     return a;
 }
 
+void ScriptedUi::openUrl(const QUrl& url, QObject* context, std::function<void(bool)> done)
+{
+    opened.push_back(url);
+    if (!done) {
+        if (launcher)
+            launcher->openUrl(url, context, {});
+        return;
+    }
+    auto answer = [this, done = std::move(done)](bool ok) {
+        urlAnswers.push_back(ok);
+        done(ok);
+    };
+    if (launcher)
+        return launcher->openUrl(url, context, std::move(answer));
+    QTimer::singleShot(0, context ? context : qApp, [answer = std::move(answer), ok = urlsOpen] { answer(ok); });
+}
+
+QByteArray FakeLauncher::script(const QByteArray& lines)
+{
+    return "#!/bin/sh\nhere=${0%/*}\n" + lines + "\n";
+}
+
+FakeLauncher::FakeLauncher(const std::optional<QByteArray>& content)
+{
+    EXPECT_TRUE(dir_.isValid());
+    hadPath_ = qEnvironmentVariableIsSet("PATH");
+    savedPath_ = qgetenv("PATH");
+    if (content) {
+        QFile f(file("xdg-open"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(*content);
+        f.close();
+        EXPECT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    // Without a launcher, nothing but the empty folder: the machine's own
+    // launcher must not answer. With one, its script still finds the tools.
+    const QByteArray path = QFile::encodeName(dir_.path());
+    qputenv("PATH", content ? path + ":/usr/bin:/bin" : path);
+}
+
+FakeLauncher::~FakeLauncher()
+{
+    if (hadPath_)
+        qputenv("PATH", savedPath_);
+    else
+        qunsetenv("PATH");
+}
+
 QString readText(const QString& path)
 {
     QFile f(path);

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <QApplication>
 #include <QByteArray>
@@ -116,9 +117,15 @@ public:
     std::deque<QString> saveAnswers, folderAnswers;
     std::vector<Asked> asked;
     std::vector<QUrl> opened;
-    // False: the desktop has nothing to open an address with, as without a
-    // launcher or a browser; the address is still recorded.
+    // The desktop's answer to openUrl, given after a turn of the event loop as
+    // the desktop answers later. False: it has nothing to open an address
+    // with, as without a launcher or a browser; the address is still recorded.
     bool urlsOpen = true;
+    // When set, openUrl hands the address on to this service (a QtUiService,
+    // for the program's own launcher) instead of answering urlsOpen.
+    platform::UiService* launcher = nullptr;
+    // The answers the program asked for, in the order they came.
+    std::vector<bool> urlAnswers;
     bool leftDown = false;
     bool failOnUnscripted = true;
 
@@ -129,11 +136,7 @@ public:
     QStringList openFiles(QWidget*, const QString&, const QString&, const QString&) override;
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override;
     QString folder(QWidget*, const QString&, const QString&) override;
-    bool openUrl(const QUrl& url) override
-    {
-        opened.push_back(url);
-        return urlsOpen;
-    }
+    void openUrl(const QUrl& url, QObject* context, std::function<void(bool)> done) override;
     bool leftButtonDown() const override { return leftDown; }
     // The lines the program wrote for whoever started it.
     QStringList consoleLines;
@@ -154,6 +157,29 @@ public:
 
 protected:
     void pumpEvents() override {}
+};
+
+// While it lives, PATH leads first to a folder of its own that holds the
+// desktop's launcher `xdg-open` as this file (made executable), then to the
+// system's tools; without a launcher it leads only there, so not even one
+// the machine has can answer.
+class FakeLauncher {
+public:
+    // A shell script with these lines; "$here" is the launcher's folder.
+    static QByteArray script(const QByteArray& lines);
+    // `content` the launcher's file, std::nullopt none.
+    explicit FakeLauncher(const std::optional<QByteArray>& content);
+    ~FakeLauncher();
+    FakeLauncher(const FakeLauncher&) = delete;
+    FakeLauncher& operator=(const FakeLauncher&) = delete;
+    // The launcher's folder, where its scripts leave their records.
+    QString folder() const { return dir_.path(); }
+    QString file(const QString& name) const { return dir_.path() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray savedPath_;
+    bool hadPath_ = false;
 };
 
 // Runs `action` once on the first visible modal dialog of type T, polled at
