@@ -1,3 +1,4 @@
+#include "engine/logs.h"
 #include "listui_fixture.h"
 
 #include <QSet>
@@ -57,6 +58,75 @@ TEST_F(ListCommandsTest, EnterOpensAFileThroughTheDesktopAndAVanishedRowIsLogged
     EXPECT_EQ(ui.opened.size(), 1u);
     EXPECT_TRUE(readText(programFolder() + "/errors.txt").contains("lwDragDrop_DblClick: NEWDIR=Drop files here..."));
     EXPECT_EQ(w->fileMode(), 1);
+}
+
+// "Open" in a list's menu hands the file to the desktop's launcher as one
+// argument. Where the launcher fails (xdg-open ends with 3 without a program
+// for the file), a box names the file, its control characters written as
+// escapes, and errors.txt gets a line; a launcher that opens it shows nothing.
+TEST_F(ListCommandsTest, OpenFromTheMenuNamesAFileTheLauncherCouldNotOpen)
+{
+    start();
+    const QString name = QString::fromUtf8("-x it's \x01\"q\"*.txt");
+    const QString file = writeFile(name);
+    listDirectory(work());
+    addToFreeSelect({file});
+    platform::QtUiService desktop;
+    ui.launcher = &desktop;
+    const QString lineEnd = QStringLiteral("The file ") + file + QStringLiteral(" could not be opened.");
+    struct Case {
+        const char* list;
+        const char* tab;
+        const char* item;
+        const char* handler;
+        QByteArray exit;
+    };
+    const Case cases[] = {
+        {"lwDirectory", "listview", "mnuListviewOpen", "lwDirectory_DblClick: ", "exit 3"},
+        {"lwDragDrop", "dragdrop", "mnuDragdropOpen", "lwDragDrop_DblClick: ", "exit 3"},
+        {"lwDirectory", "listview", "mnuListviewOpen", "lwDirectory_DblClick: ", "exit 0"},
+        {"lwDragDrop", "dragdrop", "mnuDragdropOpen", "lwDragDrop_DblClick: ", "exit 0"},
+    };
+    QStringList expectedLines;
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.list) + " " + c.exit.toStdString();
+        FakeLauncher fake(FakeLauncher::script("printf '%s\\n' \"$#\" > \"$here/args\"\n"
+                                               "printf '%s' \"$1\" >> \"$here/args\"\n" +
+                                               c.exit));
+        const bool fails = c.exit != "exit 0";
+        ui.asked.clear();
+        ui.urlAnswers.clear();
+        ui.answers.assign(fails ? 1 : 0, QMessageBox::Ok);
+        ctl<platform::TabStrip>("TabStripFilemode")->selectKey(c.tab);
+        auto* lw = ctl<platform::ListView>(c.list);
+        const int row = rowOf(lw, name);
+        ASSERT_GE(row, 0) << what;
+        menuCommand(lw, row, c.item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 1u; }, 10000)) << what;
+        EXPECT_EQ(ui.urlAnswers[0], !fails) << what;
+
+        QFile args(fake.file("args"));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << what;
+        const QByteArray given = args.readAll();
+        EXPECT_TRUE(given.startsWith("1\n")) << what << ": " << given.constData();
+        EXPECT_EQ(QUrl::fromEncoded(given.mid(2), QUrl::StrictMode).toLocalFile(), file) << what;
+
+        if (fails) {
+            ASSERT_EQ(ui.asked.size(), 1u) << what;
+            EXPECT_EQ(ui.asked[0].text,
+                      "The file could not be opened:\n\n" + work() +
+                          "/-x it's \\x01\"q\"*.txt\n\nThe desktop has no program that could open it.")
+                << what;
+            EXPECT_EQ(ui.asked[0].icon, QMessageBox::Warning) << what;
+            expectedLines << escapeControlChars(QString::fromLatin1(c.handler) + lineEnd);
+        } else {
+            EXPECT_TRUE(ui.asked.empty()) << what;
+        }
+        const QStringList lines = readLines(programFolder() + "/errors.txt");
+        ASSERT_EQ(lines.size(), expectedLines.size()) << what << "\n" << lines.join('\n').toStdString();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i].endsWith(") " + expectedLines[i])) << lines[i].toStdString();
+    }
 }
 
 TEST_F(ListCommandsTest, SizeHeaderSortsByBytesBothWaysWithDirectoriesFirstAscending)
