@@ -77,7 +77,10 @@ TEST_F(LockWaitDialogTest, AQuickWaitShowsNothing)
     SettingsStore store;
     store.setValue("txtFind", "b");
     // Let go at the first turn of the loop the wait gives.
-    QTimer::singleShot(0, [&] { held.unlock(); });
+    QTimer release;
+    release.setSingleShot(true);
+    QObject::connect(&release, &QTimer::timeout, [&] { held.unlock(); });
+    release.start(0);
     bool shown = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
