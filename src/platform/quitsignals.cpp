@@ -27,7 +27,8 @@ static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the pipe
 
 extern "C" void onQuitSignal(int signalNumber)
 {
-    // Only what is safe in a handler: one write, errno kept for the code it interrupted.
+    // Only what is safe in a handler: lock-free atomics and one write, errno
+    // kept for the code it interrupted.
     const int savedErrno = errno;
     // The first before the count, so that a count above 0 always has one.
     int none = 0;
