@@ -49,6 +49,10 @@ int main(int argc, char** argv)
     QObject::connect(&quitSignals, &platform::QuitSignals::arrived, new QuitOnSignal(w, ui), &QuitOnSignal::quit);
     w.show();
     const int status = app.exec();
+    // A signal that came in during the last steps of the loop (the save as
+    // the window closed) is still in the pipe: only its number counts now.
+    QObject::disconnect(&quitSignals, &platform::QuitSignals::arrived, nullptr, nullptr);
+    quitSignals.drain();
     if (quitSignals.received() != 0)
         return platform::signalExitStatus(quitSignals.received());
     return status != 0 ? status : w.exitStatus();

@@ -11,6 +11,7 @@
 #include "mainwindow/panels/modepanel.h"
 #include "platform/arguments.h"
 #include "platform/datetext.h"
+#include "platform/lockwaitdialog.h"
 #include "platform/places.h"
 #include "platform/settingsstore.h"
 #include "platform/twips.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 FrmMain::FrmMain(platform::UiService& uiService, const QStringList& arguments, QWidget* parent)
@@ -446,8 +448,10 @@ int FrmMain::exitStatus() const
 
 bool FrmMain::Form_QueryUnload()
 {
-    // Refused while long list work shows the hourglass, or while the window is disabled.
-    return !(hourglass() || !isEnabled() || executeBusy_ != 0);
+    // Refused while long list work shows the hourglass, or while the window is
+    // disabled; and while a save waits for the settings file with the event
+    // loop turning, which must not start a second one.
+    return !(saving_ || hourglass() || !isEnabled() || executeBusy_ != 0);
 }
 
 void FrmMain::closeEvent(QCloseEvent* e)
@@ -469,22 +473,33 @@ void FrmMain::Form_Unload()
     storedPath = txtPath->currentText();
     readBackSettings();
     state_.settings.storedPath = storedPath;
+    // The save may wait for the settings file with the event loop turning.
+    tmrPreview->stop();
     saveAllSettings(this);
     exited_ = true;
-    tmrPreview->stop();
     QCoreApplication::quit();
 }
 
 void FrmMain::saveAllSettings(QWidget* boxParent)
 {
+    if (saving_)
+        return;
     // Settings that could not be read at start are never written over (the file
     // may have become readable since): only the lists, which were read, are saved.
     if (settingsLoadFailed) {
         writeConfigLists(platform::programFolder(), state_.tables, state_.logs);
         return;
     }
-    if (!saveSettings(*store_, state_.logs, platform::programFolder(), state_.settings, state_.tables,
-                      shellMenuStep(ui, boxParent, state_.logs)))
+    bool saved = false;
+    {
+        const QScopedValueRollback<bool> busy(saving_, true);
+        const platform::LockWaitDialog lockWait(*store_, boxParent, productTitle);
+        saved = saveSettings(*store_, state_.logs, platform::programFolder(), state_.settings, state_.tables,
+                             shellMenuStep(ui, boxParent, state_.logs));
+    }
+    // A save that a signal stopped is in the error log; the user asked the
+    // program to end, and no box holds it up.
+    if (!saved && store_->stoppedBySignal() == 0)
         ui.message(boxParent, productTitle, settingsNotSavedText(*store_), QMessageBox::Critical, QMessageBox::Ok,
                    QMessageBox::Ok);
 }

@@ -103,7 +103,10 @@ public:
     bool Form_QueryUnload();
     void Form_Unload();
     // The save of the exit and of the options window's "Ok"; a settings file
-    // that cannot be written is also told in a box over boxParent.
+    // that cannot be written is also told in a box over boxParent, unless a
+    // signal that ends the program stopped the save. A wait for another
+    // program's save shows a dialog over boxParent that can cancel it; a call
+    // while a save runs does nothing.
     void saveAllSettings(QWidget* boxParent);
     void Form_Resize();
 
@@ -229,6 +232,8 @@ private:
     bool activated_ = false;
     bool uiBuilt_ = false; // resize events may come before the controls exist
     bool closing_ = false;
+    // A save of the settings runs (it may wait for the file with the event loop turning).
+    bool saving_ = false;
     std::array<ModePanel*, 8> panels_{};
 
     AppState state_;

@@ -1,4 +1,5 @@
 #include "platform/quitsignals.h"
+#include "platform/scratchfolder.h"
 
 #include <QSocketNotifier>
 
@@ -19,12 +20,20 @@ std::atomic<int> handlerFd{-1};
 std::atomic<int> waitingFd{-1};
 // The first signal served by the live QuitSignals, 0 before any.
 std::atomic<int> servedSignal{0};
+// The signals its handler took, and the first of them, 0 before any.
+std::atomic<int> arrivedCount{0};
+std::atomic<int> arrivedFirst{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the pipe's end without a lock");
 
 extern "C" void onQuitSignal(int signalNumber)
 {
-    // Only what is safe in a handler: one write, errno kept for the code it interrupted.
+    // Only what is safe in a handler: lock-free atomics and one write, errno
+    // kept for the code it interrupted.
     const int savedErrno = errno;
+    // The first before the count, so that a count above 0 always has one.
+    int none = 0;
+    arrivedFirst.compare_exchange_strong(none, signalNumber);
+    arrivedCount.fetch_add(1);
     const int fd = handlerFd.load(std::memory_order_relaxed);
     if (fd >= 0) {
         const unsigned char byte = static_cast<unsigned char>(signalNumber);
@@ -61,6 +70,8 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     handlerFd.store(writeFd_);
     waitingFd.store(readFd_);
     servedSignal.store(0);
+    arrivedCount.store(0);
+    arrivedFirst.store(0);
     notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &QuitSignals::drain);
 
@@ -76,6 +87,8 @@ QuitSignals::~QuitSignals()
     handlerFd.store(-1);
     waitingFd.store(-1);
     servedSignal.store(0);
+    arrivedCount.store(0);
+    arrivedFirst.store(0);
     delete notifier_;
     if (readFd_ >= 0)
         ::close(readFd_);
@@ -85,6 +98,8 @@ QuitSignals::~QuitSignals()
 
 void QuitSignals::drain()
 {
+    if (readFd_ < 0)
+        return;
     // The pipe is emptied before anyone hears of it: a listener may serve the
     // event loop again (a box on the way out) and must find nothing left here.
     std::vector<int> served;
@@ -115,6 +130,19 @@ bool quitSignalPending()
         return false;
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+EndingSignals endingSignals()
+{
+    EndingSignals now{arrivedCount.load(), arrivedFirst.load()};
+    // Held back by a scratch folder: it reaches the handler above only once
+    // the folder is gone.
+    if (const int held = scratchFolderHeldSignal(); held != 0) {
+        ++now.count;
+        if (now.first == 0)
+            now.first = held;
+    }
+    return now;
 }
 
 } // namespace platform

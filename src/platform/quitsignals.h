@@ -25,6 +25,11 @@ public:
 
     // The first signal served, 0 before any.
     int received() const { return first_; }
+    // Serves at once what the pipe holds. The event loop serves it at its
+    // next turn; main() calls this after the loop has stopped, so a signal
+    // that came in during the last steps before (the save at the exit) is
+    // still seen.
+    void drain();
     // The signals this object answers.
     static constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
@@ -33,8 +38,6 @@ signals:
     void arrived(int signalNumber);
 
 private:
-    void drain();
-
     int readFd_ = -1;
     int writeFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
@@ -53,6 +56,18 @@ bool replaceSignalAction(int signalNumber, void (*handler)(int), struct sigactio
 // serves the event loop only now and then (a run of thousands of quick
 // renames) looks here between two items.
 bool quitSignalPending();
+
+// The signals that end the program as far as they have come in: how many,
+// and the number of the first (0 before any).
+struct EndingSignals {
+    int count = 0;
+    int first = 0;
+};
+// Counts each signal the live QuitSignals took, served or still in its pipe,
+// and one that a scratch folder holds back while it exists (scratchfolder.h).
+// The count only grows while one QuitSignals lives, so work that must stop
+// when the program is told to end compares it with what it found as it began.
+EndingSignals endingSignals();
 
 // The exit status of a program ended by a signal.
 constexpr int signalExitStatus(int signalNumber)

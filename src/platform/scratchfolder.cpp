@@ -77,4 +77,9 @@ QStringList ScratchFolder::defaultCandidates()
     return candidates;
 }
 
+int scratchFolderHeldSignal()
+{
+    return notedSignal.load();
+}
+
 } // namespace platform

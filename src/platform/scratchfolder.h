@@ -46,4 +46,8 @@ private:
     std::array<bool, kEndingSignals.size()> replaced_{};
 };
 
+// The ending signal noted while a scratch folder exists and not yet raised
+// again; 0 for none.
+int scratchFolderHeldSignal();
+
 } // namespace platform

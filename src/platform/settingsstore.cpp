@@ -1,6 +1,7 @@
 #include "platform/settingsstore.h"
 #include "platform/inisection.h"
 #include "platform/ownfiles.h"
+#include "platform/quitsignals.h"
 #include "platform/scratchfolder.h"
 
 #include <QDir>
@@ -32,6 +33,9 @@ constexpr qint64 maxStoreSize = 16 * 1024 * 1024;
 // it, one held on another computer or naming no holder is reported.
 constexpr int liveHolderWaitMs = 60000;
 constexpr int otherHolderWaitMs = 3000;
+// How long the write that a signal's own close asked for waits for the lock:
+// the program was told to end, and ends within about a second.
+constexpr int signalledWaitMs = 1000;
 
 // Where QSettings keeps a user-scope INI store of this organisation and name.
 QString storePath()
@@ -56,6 +60,63 @@ Failure accessFailure(const QString& what)
     return Failure(failures::PathFileAccessError,
                    failureDescription(failures::PathFileAccessError) + QStringLiteral(": ") + what);
 }
+
+// Thrown where a signal that ends the program stops a write.
+struct StoppedBySignal {
+    int signalNumber;
+};
+
+QString signalName(int signalNumber)
+{
+    switch (signalNumber) {
+    case SIGTERM:
+        return QStringLiteral("SIGTERM");
+    case SIGINT:
+        return QStringLiteral("SIGINT");
+    case SIGHUP:
+        return QStringLiteral("SIGHUP");
+    case SIGQUIT:
+        return QStringLiteral("SIGQUIT");
+    default:
+        return QStringLiteral("signal %1").arg(signalNumber);
+    }
+}
+
+Failure signalFailure(int signalNumber)
+{
+    return accessFailure(QStringLiteral("the program was told to end (%1) before the settings were written")
+                             .arg(signalName(signalNumber)));
+}
+
+// The ending signals as a piece of work found them when it began: one that
+// comes in later stops it at the next check.
+class SignalWatch {
+public:
+    explicit SignalWatch(const EndingSignals& atStart) : atStart_(atStart) {}
+    void check() const
+    {
+        const EndingSignals now = endingSignals();
+        if (now.count > atStart_.count)
+            throw StoppedBySignal{now.first};
+    }
+    // A round of the lock's wait, which a signal before the start (the save
+    // that a signal's close asked for) also ends after a second.
+    void checkWait(qint64 waitedMs) const
+    {
+        check();
+        if (atStart_.count > 0 && waitedMs >= signalledWaitMs)
+            throw StoppedBySignal{atStart_.first};
+    }
+    // Any signal that ends the program, also one before the start; 0 for none.
+    static int any()
+    {
+        const EndingSignals now = endingSignals();
+        return now.count > 0 ? now.first : 0;
+    }
+
+private:
+    EndingSignals atStart_;
+};
 
 // Makes the store's folder and the levels above it. A level that cannot be
 // made for lack of permission is named; any other cause shows in the write.
@@ -147,7 +208,8 @@ Failure lockFailure(const LockHolder& holder, const QString& lockName)
 // The lock, once the holder it names no longer keeps it. A lock file that
 // cannot be made at all (a folder we may not write) leaves the write itself
 // to succeed or fail.
-void takeLock(QLockFile& lock, const QString& lockName)
+void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signalWatch,
+              const SettingsStore::WaitObserver& observer)
 {
     const QByteArray native = QFile::encodeName(lockName);
     QElapsedTimer waited;
@@ -158,6 +220,14 @@ void takeLock(QLockFile& lock, const QString& lockName)
     for (;;) {
         if (lock.tryLock(100) || lock.error() != QLockFile::LockFailedError)
             return;
+        signalWatch.checkWait(waited.elapsed());
+        if (observer && !observer(lockName, waited.elapsed())) {
+            // A signal answers an open dialog with its Cancel: then the
+            // program ends on the signal, not on the user's wish.
+            if (const int signalNumber = SignalWatch::any(); signalNumber != 0)
+                throw StoppedBySignal{signalNumber};
+            throw accessFailure(QStringLiteral("the wait for the lock file %1 was cancelled").arg(lockName));
+        }
         const LockHolder holder = readHolder(lock);
         const qint64 now = waited.elapsed();
         if (holder.lives)
@@ -219,11 +289,12 @@ std::optional<QMap<QString, QString>> SettingsStore::readInPlace(int& error) con
 {
     // With no folder for a copy, QSettings reads the file itself, while no
     // other run may write it.
+    const SignalWatch signalWatch(endingSignals());
     try {
         const QString lockName = path_ + QStringLiteral(".lock");
         checkLockPlace(lockName);
         QLockFile lock(lockName);
-        takeLock(lock, lockName);
+        takeLock(lock, lockName, signalWatch, {});
         const QByteArray data = currentContent(path_);
         std::optional<QMap<QString, QString>> fits = readIniSection(data, section_, {}, error);
         if (!fits && error == EOVERFLOW)
@@ -232,6 +303,9 @@ std::optional<QMap<QString, QString>> SettingsStore::readInPlace(int& error) con
     } catch (const Failure&) {
         if (error == 0)
             error = EACCES;
+        return std::nullopt;
+    } catch (const StoppedBySignal&) {
+        error = EINTR;
         return std::nullopt;
     }
 }
@@ -284,8 +358,10 @@ QStringList SettingsStore::keys() const
 
 bool SettingsStore::sync()
 {
+    const EndingSignals atStart = endingSignals();
     pending_ = false;
     writeFailure_.reset();
+    stoppedBy_ = 0;
     if (readError_ != 0) {
         writeFailure_ = failureFromErrno(readError_);
         return false;
@@ -295,9 +371,13 @@ bool SettingsStore::sync()
         return true;
     }
     try {
-        write();
+        write(atStart);
     } catch (const Failure& failure) {
         writeFailure_ = failure;
+        return false;
+    } catch (const StoppedBySignal& stop) {
+        stoppedBy_ = stop.signalNumber;
+        writeFailure_ = signalFailure(stop.signalNumber);
         return false;
     }
     // The next write merges what changed after this one.
@@ -329,8 +409,9 @@ QMap<QString, QString> SettingsStore::merged(const QMap<QString, QString>& file)
     return result;
 }
 
-void SettingsStore::write()
+void SettingsStore::write(const EndingSignals& atStart)
 {
+    const SignalWatch signalWatch(atStart);
     makeFolder(QFileInfo(path_).path());
     // The lock QSettings takes for its writes, so that a write by another
     // program of the file is never lost between our read and our write. A lock
@@ -339,7 +420,8 @@ void SettingsStore::write()
     const QString lockName = path_ + QStringLiteral(".lock");
     checkLockPlace(lockName);
     QLockFile lock(lockName);
-    takeLock(lock, lockName);
+    takeLock(lock, lockName, signalWatch, waitObserver_);
+    signalWatch.check();
     const QByteArray before = currentContent(path_);
     const QByteArray native = QFile::encodeName(path_);
     // A settings file the user made read-only is left alone, as QSettings did.
@@ -353,6 +435,7 @@ void SettingsStore::write()
                                 .arg(maxIniSectionLines));
     if (!file)
         throw failureFromErrno(error);
+    signalWatch.check();
     const QByteArray after = withIniSection(before, section_, merged(*file), scratch_, &*file);
     if (after == before)
         return;
@@ -363,6 +446,7 @@ void SettingsStore::write()
     // QSettings (in another program that shares the file) keeps each file it
     // read and reads it again only when its size or time changed: a rewrite
     // within the same millisecond must still show.
+    signalWatch.check();
     replaceOwnFile(path_, after, true);
 }
 

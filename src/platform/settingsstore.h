@@ -9,6 +9,8 @@
 
 namespace platform {
 
+struct EndingSignals;
+
 // The per-user settings store: $XDG_CONFIG_HOME/Taborin/Taborin.ini, one section
 // per program. Values are texts, read when the store opens by QSettings
 // (inisection.h: from a private copy of the section, a line that is not UTF-8
@@ -31,6 +33,12 @@ namespace platform {
 // value the file holds now. A merge rule given by the caller may decide keys
 // of its own, such as counts to add up. A write that would make the file
 // larger than the 16 MiB a read accepts is refused, and the file stays.
+//
+// A signal that ends the program (quitsignals.h) and comes in during a write
+// stops it before the file is replaced, within a tenth of a second in the
+// lock's wait: the file stays whole, the old one. The write that such a
+// signal itself asked for (the save as the window closes) gets a second to
+// find the lock free.
 class SettingsStore {
 public:
     // The section's three versions at a write: as this store read it (or
@@ -43,6 +51,10 @@ public:
     // Runs under the lock with the key-by-key merge in `merged`, which it may
     // change; what it leaves there is written.
     using MergeRule = std::function<void(const Versions&, QMap<QString, QString>& merged)>;
+    // Called at every round (about a tenth of a second) of a write's wait for
+    // the lock, with how long it has waited; false cancels the wait, and the
+    // write fails.
+    using WaitObserver = std::function<bool(const QString& lockName, qint64 waitedMs)>;
 
     explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"));
     // With the folders where QSettings may work on private copies of the
@@ -66,11 +78,16 @@ public:
     void deleteSection();
     QStringList keys() const;
     void setMergeRule(MergeRule rule) { mergeRule_ = std::move(rule); }
+    // An empty observer leaves the wait unwatched.
+    void setWaitObserver(WaitObserver observer) { waitObserver_ = std::move(observer); }
     // Writes the section when it changed; false when the file could not be
     // written (writeFailure() tells why) or could not be read at the start.
     bool sync();
     // Why the last sync() could not write the file.
     const std::optional<Failure>& writeFailure() const { return writeFailure_; }
+    // The signal that stopped the last sync() (writeFailure() names it), 0
+    // when none did.
+    int stoppedBySignal() const { return stoppedBy_; }
     QString fileName() const;
     // The errno of a store file that exists but cannot be read (no permission,
     // a directory in its place; ENODEV for a FIFO, socket or device; EFBIG for
@@ -86,7 +103,8 @@ public:
 private:
     static QStringList defaultScratch();
     std::optional<QMap<QString, QString>> readInPlace(int& error) const;
-    void write();
+    // Stops where an ending signal comes in after `atStart` (quitsignals.h).
+    void write(const EndingSignals& atStart);
     QMap<QString, QString> merged(const QMap<QString, QString>& file) const;
 
     QString section_;
@@ -98,7 +116,9 @@ private:
     // The section as read (keys of subsections hold a "/"), and as it is now.
     QMap<QString, QString> read_, values_;
     std::optional<Failure> writeFailure_;
+    int stoppedBy_ = 0;
     MergeRule mergeRule_;
+    WaitObserver waitObserver_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "uninstall/purgix.h"
 
 #include "platform/filemanagerentry.h"
+#include "platform/lockwaitdialog.h"
 #include "platform/settingsstore.h"
 #include "platform/uiservice.h"
 
@@ -51,10 +52,16 @@ bool storeReadable(platform::UiService& ui, const platform::SettingsStore& store
     return false;
 }
 
-// The removal reaches the file, or the user is told that it did not.
+// The removal reaches the file, or the user is told that it did not. A wait
+// for another program's save shows, and can be cancelled.
 bool storeWritten(platform::UiService& ui, platform::SettingsStore& store)
 {
-    if (store.sync())
+    bool written = false;
+    {
+        const platform::LockWaitDialog lockWait(store, nullptr, QStringLiteral("Vexor Renamer Purgix"));
+        written = store.sync();
+    }
+    if (written)
         return true;
     const QString reason = store.writeFailure() ? store.writeFailure()->errorText().trimmed() : QString();
     ui.message(nullptr, QStringLiteral("Vexor Renamer Purgix"),

@@ -9,7 +9,10 @@
 #include "platform/settingsstore.h"
 #include "run_fixture.h"
 
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLockFile>
 
 #include <csignal>
 #include <memory>
@@ -182,6 +185,64 @@ TEST_F(QuitOnSignalTest, ASignalOnTheWayToARunClosesTheWindowWithoutTheRun)
     EXPECT_EQ(w->executeState().frmExecute.data(), nullptr);
     EXPECT_TRUE(readLines(programFolder() + "/log.txt").isEmpty());
     EXPECT_EQ(platform::SettingsStore().value("txtFind"), "f");
+}
+
+// A signal while the exit's save waits for another program that holds the
+// settings file's lock ends the wait: the wait's dialog takes its Cancel, yet
+// the save fails as the signal's, which no box holds up; the error log says
+// so and the file stays as it was.
+TEST_F(QuitOnSignalTest, ASignalWhileTheExitWaitsForTheSettingsLockEndsTheWaitWithoutABox)
+{
+    const QString file = platform::SettingsStore().fileName();
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    writeFileBytes(file, old);
+    start();
+    listen();
+    QLockFile held(file + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    whenModal<QDialog>([](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "lockWaitDialog");
+        ::raise(SIGTERM);
+    });
+    w->close();
+    EXPECT_TRUE(w->exited());
+    // Served now at the latest, as main() does once the loop has stopped.
+    quitSignals->drain();
+    EXPECT_EQ(quitSignals->received(), SIGTERM);
+    EXPECT_TRUE(ui.asked.empty());
+    const QStringList errors = readLines(programFolder() + "/errors.txt");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(") Error 75 (Path/File access error: the program was told to end (SIGTERM) "
+                                   "before the settings were written) Error saving settings!"))
+        << errors[0].toStdString();
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The close that a signal asks for, where another program holds the settings
+// file's lock, waits about a second and ends without the save.
+TEST_F(QuitOnSignalTest, TheCloseASignalAsksForWaitsForTheSettingsLockNoLongerThanASecond)
+{
+    const QString file = platform::SettingsStore().fileName();
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    writeFileBytes(file, old);
+    start();
+    listen();
+    QLockFile held(file + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    QElapsedTimer clock;
+    clock.start();
+    ::raise(SIGHUP);
+    ASSERT_TRUE(closes());
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(ui.asked.empty());
+    const QStringList errors = readLines(programFolder() + "/errors.txt");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith("(Path/File access error: the program was told to end (SIGHUP) before the "
+                                   "settings were written) Error saving settings!"))
+        << errors[0].toStdString();
+    EXPECT_EQ(fileBytes(file), old);
 }
 
 // An unattended start whose signal is served while the start word's tab is

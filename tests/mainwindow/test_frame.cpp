@@ -15,11 +15,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -715,4 +718,48 @@ TEST_F(FrameTest, AnExitThatCannotSaveTheSettingsSaysSo)
     const QStringList errors = readLines(programFolder() + "/errors.txt");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(") Error 76 (Path not found) Error saving settings!")) << errors[0].toStdString();
+}
+
+// An exit whose save waits for another program that holds the settings
+// file's lock shows that it waits, with the busy pointer, and its Cancel
+// gives the save up as any failure: the box, the error line, the old file.
+// Meanwhile the window refuses to close again.
+TEST_F(FrameTest, AnExitThatWaitsForTheSettingsLockShowsItAndCanBeCancelled)
+{
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    writeFileBytes(iniPath(), old);
+    start();
+    QLockFile held(iniPath() + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    QString text;
+    bool busy = false, mayClose = true;
+    whenModal<QDialog>([&](QDialog* d) {
+        EXPECT_EQ(d->objectName(), "lockWaitDialog");
+        EXPECT_EQ(d->parentWidget(), w.get());
+        if (auto* label = d->findChild<QLabel*>())
+            text = label->text();
+        busy = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+        mayClose = w->Form_QueryUnload();
+        auto* buttons = d->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    ui.answers.push_back(QMessageBox::Ok);
+    w->close();
+    EXPECT_TRUE(w->exited());
+    EXPECT_EQ(text, "Waiting for another program to finish writing the settings file " + iniPath() + " (lock file " +
+                        iniPath() + ".lock)...");
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(mayClose);
+    const QString failure = "Error 75 (Path/File access error: the wait for the lock file " + iniPath() +
+                            ".lock was cancelled) Error saving settings!";
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(ui.asked[0].text,
+              failure + "\n\nThe settings file " + iniPath() + " could not be written; the settings were not saved.");
+    const QStringList errors = readLines(programFolder() + "/errors.txt");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].endsWith(") " + failure)) << errors[0].toStdString();
+    EXPECT_EQ(fileBytes(iniPath()), old);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -10,9 +10,12 @@
 #include "settings/listeditor.h"
 #include "test_support.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QScreen>
 #include <QTest>
 
@@ -376,6 +379,54 @@ TEST_F(SettingsFromMainTest, OkWhereTheSettingsFileCannotBeWrittenSaysSo)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(") Error 76 (Path not found) Error saving settings!")) << errors[0].toStdString();
     EXPECT_EQ(fileBytes(folder), "not a folder");
+}
+
+// "Ok" whose save waits for another program that holds the settings file's
+// lock: the wait shows over the options window, the main window refuses to
+// close meanwhile (no second save starts under the first), and Cancel gives
+// the save up with its box.
+TEST_F(SettingsFromMainTest, OkThatWaitsForTheSettingsLockKeepsTheMainWindowOpenMeanwhile)
+{
+    start();
+    const QString file = platform::SettingsStore().fileName();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    QLockFile held(file + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    bool overOptions = false, closed = true, seen = false;
+    // The options window is a modal dialog too: the wait's is told by its name.
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (d && d->isVisible() && d->objectName() == "lockWaitDialog") {
+            poll.stop();
+            seen = true;
+            overOptions = qobject_cast<FrmSettings*>(d->parentWidget()) != nullptr;
+            closed = w->close();
+            QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        } else if (clock.elapsed() > 10000) {
+            poll.stop();
+            if (d && d->objectName() == "lockWaitDialog")
+                d->reject();
+        }
+    });
+    ui.answers.push_back(QMessageBox::Ok);
+    withSettings(ctl<QPushButton>("cmdSettings"), [&](FrmSettings* d) {
+        poll.start(0);
+        click(d->cmdOK);
+    });
+    EXPECT_TRUE(seen) << "no wait was shown";
+    EXPECT_TRUE(overOptions);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->exited());
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text, "Error 75 (Path/File access error: the wait for the lock file " + file +
+                                    ".lock was cancelled) Error saving settings!\n\nThe settings file " + file +
+                                    " could not be written; the settings were not saved.");
+    EXPECT_EQ(readLines(programFolder() + "/errors.txt").size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(SettingsFromMainTest, OkClosesTheWindowBeforeTheThumbnailsAreRedrawn)

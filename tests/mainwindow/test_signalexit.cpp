@@ -6,12 +6,18 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +47,67 @@ int linesStartingWith(const QStringList& lines, const QString& head)
     return n;
 }
 
+// What another process does to a file or in a folder, as inotify tells it:
+// the test learns the moment without sleeping for it.
+class FileEvents {
+public:
+    FileEvents(const QString& path, uint32_t mask) : fd_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        if (fd_ >= 0)
+            watch_ = ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), mask);
+    }
+    ~FileEvents()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileEvents(const FileEvents&) = delete;
+    FileEvents& operator=(const FileEvents&) = delete;
+    bool valid() const { return fd_ >= 0 && watch_ >= 0; }
+
+    // Waits for an event (on the entry `name` of a watched folder, when given)
+    // until `over` says the other process has ended; true when one came.
+    bool wait(const QByteArray& name, const std::function<bool()>& over)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        alignas(inotify_event) char buffer[4096];
+        while (clock.elapsed() < 30000) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0) {
+                const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+                for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (name.isEmpty() || (e->len > 0 && name == e->name))
+                        return true;
+                    at += ssize_t(sizeof(inotify_event) + e->len);
+                }
+            } else if (over()) {
+                return false;
+            }
+        }
+        return false;
+    }
+
+private:
+    int fd_;
+    int watch_ = -1;
+};
+
+struct SignalCase {
+    int signalNumber;
+    const char* name;
+};
+const SignalCase kEndingSignals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+
+// The error line of a save that a signal stopped.
+QString stoppedSaveLine(const char* signalName)
+{
+    return QStringLiteral("Error 75 (Path/File access error: the program was told to end (%1) before the settings "
+                          "were written) Error saving settings!")
+        .arg(QLatin1String(signalName));
+}
+
 } // namespace
 
 class SignalExitTest : public TempEnv {
@@ -52,7 +119,11 @@ protected:
     std::unique_ptr<QProcess> startRenamer(const QStringList& args, bool errorWithoutReader = false)
     {
         auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(programEnvironment());
+        // Its scratch folders in a place of this test, where one left behind shows.
+        QProcessEnvironment env = programEnvironment();
+        QDir().mkpath(scratch());
+        env.insert("TMPDIR", scratch());
+        p->setProcessEnvironment(env);
         p->setChildProcessModifier([errorWithoutReader] {
             for (int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
                 ::signal(s, SIG_DFL);
@@ -66,6 +137,16 @@ protected:
         p->start(QCoreApplication::applicationDirPath() + "/vexorren", args);
         EXPECT_TRUE(p->waitForStarted(10000));
         return p;
+    }
+    QString scratch() const { return root() + "/tmp"; }
+    QString settingsFile() const { return root() + "/config/Taborin/Taborin.ini"; }
+    // Nothing is left of a save: no lock, no temporary file, no scratch folder.
+    void expectNothingLeftOfTheSave() const
+    {
+        EXPECT_EQ(
+            QDir(QFileInfo(settingsFile()).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"Taborin.ini"});
+        EXPECT_TRUE(QDir(scratch()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
     // The status the process ended with; -1 when it was killed or did not end.
     static int endOf(QProcess& p)
@@ -155,4 +236,77 @@ TEST_F(SignalExitTest, AStandardErrorWithoutAReaderEndsNothing)
     EXPECT_TRUE(QFileInfo::exists(dir + "/g1.txt"));
     EXPECT_EQ(linesStartingWith(readLines(programFolder() + "/log.txt"), "File Renamed: "), 1);
     EXPECT_EQ(platform::SettingsStore().value("totNumberOfFilesRenamedNew"), "8");
+}
+
+// A signal while the exit's save waits for another program that holds the
+// settings file's lock (this test) ends the run at once with 128 + n, well
+// before the minute the wait would last. The settings are not saved: the
+// error log says so and why, the file stays as it was, and no box holds the
+// end up.
+TEST_F(SignalExitTest, ASignalDuringTheWaitForTheSettingsLockEndsTheRunAtOnce)
+{
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    for (const SignalCase& c : kEndingSignals) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(settingsFile(), old);
+        QFile::remove(programFolder() + "/errors.txt");
+        const QString dir = makeDir(QStringLiteral("wait%1").arg(c.signalNumber));
+        writeFile(QStringLiteral("wait%1/ab.txt").arg(c.signalNumber));
+        QLockFile held(settingsFile() + ".lock");
+        ASSERT_TRUE(held.tryLock(0));
+        // The waiting run reads who holds the lock; nothing else opens it.
+        FileEvents opened(settingsFile() + ".lock", IN_OPEN);
+        ASSERT_TRUE(opened.valid());
+        auto p = startRenamer({"/p", dir, "/e", "modecase", "/x"});
+        ASSERT_TRUE(opened.wait({}, [&] { return p->state() == QProcess::NotRunning; }))
+            << "the run did not wait for the lock";
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(pid_t(p->processId()), c.signalNumber);
+        EXPECT_EQ(endOf(*p), 128 + c.signalNumber);
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_FALSE(p->readAllStandardError().contains("could not be written"));
+        EXPECT_EQ(readLines(programFolder() + "/errors.txt").filter(stoppedSaveLine(c.name)).size(), 1)
+            << readText(programFolder() + "/errors.txt").toStdString();
+        EXPECT_EQ(fileBytes(settingsFile()), old);
+        held.unlock();
+        expectNothingLeftOfTheSave();
+    }
+}
+
+// A signal while the exit's save writes a large section: the run ends with
+// 128 + n, and the settings file is whole, the old one (the error log then
+// says that the save was stopped) or the new one.
+TEST_F(SignalExitTest, ASignalDuringTheSaveOfALargeSectionEndsTheRunAndLeavesAWholeFile)
+{
+    QByteArray old = "[Vexor%20Renamer]\n";
+    for (int i = 0; i < 60000; ++i)
+        old += "k" + QByteArray::number(i) + "=value " + QByteArray::number(i) + "\n";
+    for (const SignalCase& c : kEndingSignals) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(settingsFile(), old);
+        QFile::remove(programFolder() + "/errors.txt");
+        const QString dir = makeDir(QStringLiteral("save%1").arg(c.signalNumber));
+        writeFile(QStringLiteral("save%1/ab.txt").arg(c.signalNumber));
+        // The save begins as it takes the lock.
+        FileEvents created(QFileInfo(settingsFile()).path(), IN_CREATE);
+        ASSERT_TRUE(created.valid());
+        auto p = startRenamer({"/p", dir, "/e", "modecase", "/x"});
+        ASSERT_TRUE(created.wait("Taborin.ini.lock", [&] { return p->state() == QProcess::NotRunning; }))
+            << "the run did not save";
+        ::kill(pid_t(p->processId()), c.signalNumber);
+        EXPECT_EQ(endOf(*p), 128 + c.signalNumber) << p->readAllStandardError().toStdString();
+
+        const bool stopped = readLines(programFolder() + "/errors.txt").filter(stoppedSaveLine(c.name)).size() == 1;
+        if (stopped) {
+            EXPECT_EQ(fileBytes(settingsFile()), old);
+        } else {
+            EXPECT_NE(fileBytes(settingsFile()), old) << "neither stopped nor saved";
+        }
+        QSettings written(settingsFile(), QSettings::IniFormat);
+        EXPECT_EQ(written.status(), QSettings::NoError);
+        EXPECT_EQ(written.value("Vexor Renamer/k59999").toString(), "value 59999");
+        EXPECT_EQ(written.contains("Vexor Renamer/txtPath"), !stopped);
+        expectNothingLeftOfTheSave();
+    }
 }

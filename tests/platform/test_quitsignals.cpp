@@ -1,9 +1,11 @@
 // The signals that end the program reach it through the event loop, never
 // inside a handler.
 #include "platform/quitsignals.h"
+#include "platform/scratchfolder.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -73,4 +75,52 @@ TEST(QuitSignals, HandlersRestartCallsKeepAnIgnoredSignalAndComeBackAfterwards)
     EXPECT_EQ(actionOf(SIGTERM).sa_handler, termBefore.sa_handler);
     EXPECT_FALSE(platform::quitSignalPending());
     ::sigaction(SIGHUP, &hangUpBefore, nullptr);
+}
+
+// Every signal taken counts at once, served or not, and so does one that a
+// scratch folder holds back until it is gone: work that must stop when the
+// program is told to end sees it while it runs. drain() serves the pipe
+// without the event loop, as main() does once the loop has stopped.
+TEST(QuitSignals, EndingSignalsCountEachOneAlsoWhileAScratchFolderHoldsItBack)
+{
+    QTemporaryDir place;
+    ASSERT_TRUE(place.isValid());
+    platform::QuitSignals quit;
+    QSignalSpy spy(&quit, &platform::QuitSignals::arrived);
+    EXPECT_EQ(platform::endingSignals().count, 0);
+    EXPECT_EQ(platform::endingSignals().first, 0);
+    {
+        platform::ScratchFolder folder({place.path()});
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        EXPECT_FALSE(platform::quitSignalPending()) << "held back, not in the pipe";
+        EXPECT_EQ(platform::endingSignals().count, 1);
+        EXPECT_EQ(platform::endingSignals().first, SIGHUP);
+    }
+    // Raised again once the folder is gone: still the one signal.
+    EXPECT_TRUE(platform::quitSignalPending());
+    EXPECT_EQ(platform::endingSignals().count, 1);
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    EXPECT_EQ(platform::endingSignals().count, 2);
+    EXPECT_EQ(platform::endingSignals().first, SIGHUP);
+
+    quit.drain();
+    EXPECT_EQ(quit.received(), SIGHUP);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(1).at(0).toInt(), SIGTERM);
+    // The count outlives serving; it starts again with the next QuitSignals.
+    EXPECT_EQ(platform::endingSignals().count, 2);
+}
+
+TEST(QuitSignals, EndingSignalsStartAtNoneWithEachQuitSignals)
+{
+    {
+        platform::QuitSignals quit;
+        ASSERT_EQ(::raise(SIGINT), 0);
+        EXPECT_EQ(platform::endingSignals().count, 1);
+    }
+    EXPECT_EQ(platform::endingSignals().count, 0);
+    platform::QuitSignals again;
+    EXPECT_EQ(platform::endingSignals().count, 0);
+    EXPECT_EQ(platform::endingSignals().first, 0);
 }

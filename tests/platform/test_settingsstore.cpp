@@ -1,7 +1,9 @@
+#include "platform/quitsignals.h"
 #include "platform/settingsstore.h"
 #include "test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -15,6 +17,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using platform::SettingsStore;
 
@@ -612,4 +616,152 @@ TEST_F(SettingsStoreTest, TheSettingsAreReadWhereNoFolderHoldsACopy)
     store.setValue("txtFind", "c");
     EXPECT_FALSE(store.sync());
     EXPECT_EQ(SettingsStore().value("txtFind"), "b");
+}
+
+// A signal that ends the program and comes in while a write waits for another
+// program's lock stops the write at the next round: the file stays the old
+// one, and the failure names the signal.
+TEST_F(SettingsStoreTest, ASignalDuringTheWaitForTheLockStopsTheWriteAtOnce)
+{
+    const QString file = SettingsStore().fileName();
+    const QString lock = file + ".lock";
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    const struct {
+        int signalNumber;
+        const char* name;
+    } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file, old);
+        platform::QuitSignals quitSignals;
+        QLockFile held(lock);
+        ASSERT_TRUE(held.tryLock(0));
+        SettingsStore store;
+        store.setValue("txtFind", "b");
+        int rounds = 0, roundsAfterSignal = 0;
+        store.setWaitObserver([&](const QString& lockName, qint64) {
+            EXPECT_EQ(lockName, lock);
+            if (rounds++ == 1)
+                ::kill(::getpid(), c.signalNumber);
+            else if (rounds > 2)
+                ++roundsAfterSignal;
+            return true;
+        });
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(store.sync());
+        EXPECT_LT(clock.elapsed(), 10000) << "the wait went on";
+        EXPECT_EQ(roundsAfterSignal, 0);
+        EXPECT_EQ(store.stoppedBySignal(), c.signalNumber);
+        ASSERT_TRUE(store.writeFailure().has_value());
+        EXPECT_EQ(store.writeFailure()->errorText(),
+                  QStringLiteral("Error 75 (Path/File access error: the program was told to end (%1) before the "
+                                 "settings were written) ")
+                      .arg(c.name));
+        EXPECT_EQ(fileBytes(file), old);
+    }
+}
+
+// A signal that comes in while the file is being written stops the write
+// before the file is replaced. The save that the signal itself asks for (the
+// window closing) comes after it, and still writes.
+TEST_F(SettingsStoreTest, ASignalDuringTheWriteLeavesTheOldFileAndTheSaveAfterItWrites)
+{
+    const QString file = SettingsStore().fileName();
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    writeFileBytes(file, old);
+    platform::QuitSignals quitSignals;
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    bool sent = false;
+    store.setMergeRule([&](const SettingsStore::Versions&, QMap<QString, QString>&) {
+        if (!std::exchange(sent, true))
+            ::kill(::getpid(), SIGHUP);
+    });
+    EXPECT_FALSE(store.sync());
+    EXPECT_EQ(store.stoppedBySignal(), SIGHUP);
+    EXPECT_EQ(fileBytes(file), old);
+    EXPECT_TRUE(QDir(QFileInfo(file).path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"Taborin.ini"})
+        << "nothing of the write is left";
+
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(store.stoppedBySignal(), 0);
+    EXPECT_FALSE(store.writeFailure().has_value());
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=b\n");
+}
+
+// The save that a signal asked for waits no longer than about a second for a
+// lock another program holds: the program was told to end.
+TEST_F(SettingsStoreTest, TheSaveAfterASignalWaitsForTheLockAboutASecond)
+{
+    const QString file = SettingsStore().fileName();
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    writeFileBytes(file, old);
+    platform::QuitSignals quitSignals;
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    QLockFile held(file + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(store.sync());
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(store.stoppedBySignal(), SIGTERM);
+    EXPECT_EQ(fileBytes(file), old);
+}
+
+// The wait for the lock is watched round by round; the watcher may give it
+// up, which fails the write as any failure does. Where a signal that ends the
+// program has come in, the failure is the signal's: it answers open dialogs
+// with their Cancel.
+TEST_F(SettingsStoreTest, TheWaitForTheLockIsWatchedAndCanBeCancelled)
+{
+    const QString file = SettingsStore().fileName();
+    const QString lock = file + ".lock";
+    const QByteArray old = "[Vexor%20Renamer]\ntxtFind=a\n";
+    const struct {
+        const char* name;
+        bool signalFirst;
+        QString text;
+        int stoppedBy;
+    } cases[] = {
+        {"cancelled", false, "the wait for the lock file " + lock + " was cancelled", 0},
+        {"cancelled after a signal", true, "the program was told to end (SIGINT) before the settings were written",
+         SIGINT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file, old);
+        platform::QuitSignals quitSignals;
+        if (c.signalFirst) {
+            ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+        }
+        QLockFile held(lock);
+        ASSERT_TRUE(held.tryLock(0));
+        SettingsStore store;
+        store.setValue("txtFind", "b");
+        std::vector<qint64> waited;
+        store.setWaitObserver([&](const QString&, qint64 waitedMs) {
+            waited.push_back(waitedMs);
+            return waited.size() < 3;
+        });
+        EXPECT_FALSE(store.sync());
+        ASSERT_EQ(waited.size(), 3u);
+        EXPECT_GT(waited[0], 0);
+        EXPECT_LT(waited[0], waited[1]);
+        EXPECT_LT(waited[1], waited[2]);
+        ASSERT_TRUE(store.writeFailure().has_value());
+        EXPECT_EQ(store.writeFailure()->errorText(), "Error 75 (Path/File access error: " + c.text + ") ");
+        EXPECT_EQ(store.stoppedBySignal(), c.stoppedBy);
+        EXPECT_EQ(fileBytes(file), old);
+
+        // A lock that is free is no wait: the watcher hears nothing.
+        held.unlock();
+        waited.clear();
+        EXPECT_TRUE(store.sync());
+        EXPECT_TRUE(waited.empty());
+        EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=b\n");
+    }
 }

@@ -5,9 +5,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -480,5 +484,41 @@ TEST_F(PurgixTest, ARemovalThatCannotBeWrittenIsReported)
                                         .arg(storeFile()));
         EXPECT_EQ(ui.icon, QMessageBox::Critical);
         EXPECT_EQ(fileBytes(storeFile()), big);
+    }
+}
+
+// A removal whose write waits for another program that holds the settings
+// file's lock shows that it waits; its Cancel gives the removal up, which is
+// told as any write that failed, and the file stays as it was.
+TEST_F(PurgixTest, AWaitForTheSettingsLockShowsAndCanBeCancelled)
+{
+    for (const QStringList& arguments : {QStringList{}, QStringList{"/uninst"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        storeSettings({"12", "345"});
+        const QByteArray before = fileBytes(storeFile());
+        QLockFile held(storeFile() + ".lock");
+        ASSERT_TRUE(held.tryLock(0));
+        QString title, text;
+        whenModal<QDialog>([&](QDialog* d) {
+            title = d->windowTitle();
+            if (auto* label = d->findChild<QLabel*>())
+                text = label->text();
+            auto* buttons = d->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        RecordingUi ui;
+        ui.answers = {arguments.isEmpty() ? QMessageBox::Yes : QMessageBox::No, QMessageBox::Ok};
+        EXPECT_FALSE(purgixMain(arguments, ui));
+        EXPECT_EQ(title, removeTitle);
+        EXPECT_EQ(text, "Waiting for another program to finish writing the settings file " + storeFile() +
+                            " (lock file " + storeFile() + ".lock)...");
+        ASSERT_EQ(ui.asked.size(), 2u);
+        EXPECT_EQ(ui.asked[1].text, QStringLiteral("The settings file %1 could not be written: Error 75 (Path/File "
+                                                   "access error: the wait for the lock file %1.lock was "
+                                                   "cancelled). The settings were not removed.")
+                                        .arg(storeFile()));
+        EXPECT_EQ(fileBytes(storeFile()), before);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
