@@ -1,5 +1,6 @@
 #include "engine/addcrop.h"
 
+#include "engine/forbidden.h"
 #include "engine/textutil.h"
 #include "platform/failure.h"
 
@@ -29,7 +30,14 @@ QString addChars(const QString& text, const RenameOptions& o)
     if (p > n)
         return text;
     const qsizetype at = unitOffset(text, o.addFromEnd ? n - p : p);
-    return joined(QStringView(text).left(at), o.addText, QStringView(text).mid(at));
+    // The inserted text may be of any length: the name is built only as far
+    // as a too-long name can be told from one that fits.
+    const QStringView t(text);
+    QString out;
+    out.reserve(boundedReserve(text.size() + o.addText.size()));
+    if (!appendBounded(out, t.left(at)) && !appendBounded(out, o.addText))
+        appendBounded(out, t.mid(at));
+    return out;
 }
 
 QString cropChars(const QString& text, const RenameOptions& o)

@@ -75,7 +75,9 @@ QString enumerateName(const QString& name, qint32 counter, const RenameOptions& 
     const QString number = normalizeNumbers(valueText(value), digits);
 
     QString out;
-    out.reserve(format.size() + name.size() + number.size());
+    out.reserve(boundedReserve(format.size() + name.size() + number.size()));
+    // The format text may be of any length: every piece counts towards the
+    // bound, where building stops.
     for (qsizetype i = 0; i < format.size();) {
         const Tag* hit = nullptr;
         if (format[i] == u'<') {
@@ -87,23 +89,26 @@ QString enumerateName(const QString& name, qint32 counter, const RenameOptions& 
         }
         if (!hit) {
             out.append(format[i++]);
+            if (stopGrowing(out))
+                return out;
             continue;
         }
+        QStringView value;
         switch (hit->id) {
         case TagName:
-            out.append(base);
+            value = base;
             break;
         case TagExt:
-            out.append(ext);
+            value = ext;
             break;
         case TagFullName:
-            out.append(name);
+            value = name;
             break;
         default:
-            out.append(number);
+            value = number;
             break;
         }
-        if (stopGrowing(out))
+        if (appendBounded(out, value))
             return out;
         i += hit->text.size();
     }

@@ -1,4 +1,5 @@
 #include "engine/fileinfo.h"
+#include "engine/forbidden.h"
 #include "engine/format.h"
 #include "engine/logs.h"
 #include "engine/renameoptions.h"
@@ -22,8 +23,8 @@ bool usesAnyMarker(const QString& format, const QString& pattern)
 
 bool wantsParts(const RenameOptions& options, const FormatContext& context)
 {
-    return !options.formatParts.isEmpty() && context.renameMode == RenameMode::Format && !options.detectMode &&
-           usesAnyMarker(options.formatText, options.formatParts);
+    return context.renameMode == RenameMode::Format && !options.detectMode &&
+           (context.partsInUse ? *context.partsInUse : formatPartsInUse(options));
 }
 
 const QString& partsSource(const FileInfo& info, const RenameOptions& options)
@@ -45,7 +46,8 @@ QString failureLine(const platform::Failure& failure, const QString& name, const
                    QStringLiteral(" INFO=") + info.fullName + Separator + info.baseName + Separator + info.ext +
                    Separator + QString::number(info.size) + Separator + stampText(info.modified) + Separator +
                    stampText(info.created) + Separator + stampText(info.accessed) + Separator + info.parent +
-                   Separator + QStringLiteral(" PARTS: ") + options.formatText + Separator + options.formatParts;
+                   Separator + QStringLiteral(" PARTS: ") + cutForLog(options.formatText) + Separator +
+                   cutForLog(options.formatParts);
     for (const QString& part : info.parts)
         line += Separator + part;
     return line + Separator + QStringLiteral(" TAB=") + modeCaption(context.renameMode);
@@ -62,6 +64,11 @@ void resetRecord(FileInfo& info, const QString& name)
 
 } // namespace
 
+bool formatPartsInUse(const RenameOptions& options)
+{
+    return !options.formatParts.isEmpty() && usesAnyMarker(options.formatText, options.formatParts);
+}
+
 NameSplit splitFileInfoName(const QString& name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -72,9 +79,8 @@ NameSplit splitFileInfoName(const QString& name)
     return {name.left(dot), name.mid(dot + 1)};
 }
 
-std::array<QString, 10> cutNameParts(const QString& source, const QString& patternText)
+QString partsPattern(const QString& patternText)
 {
-    std::array<QString, 10> parts;
     QString pattern = patternText;
     pattern.replace(QLatin1Char('<'), QLatin1Char('[')).replace(QLatin1Char('>'), QLatin1Char(']'));
     for (int k = 1; k <= 9; ++k)
@@ -82,8 +88,48 @@ std::array<QString, 10> cutNameParts(const QString& source, const QString& patte
     if (!pattern.endsWith(QLatin1Char('>')))
         pattern += QStringLiteral("<%0>");
 
-    // 0-based positions; the pattern always ends with a marker now, so every
-    // "<%" in it opens one.
+    // Every "<%" opens a marker of four characters now. A marker followed by
+    // another assigns nothing, and once the literals add up to more than a
+    // name holds, the one that does so can never be found: the rest of the
+    // pattern is never read. Without both, a pattern of any length would cost
+    // each name its whole length.
+    const QStringView all(pattern);
+    QString out;
+    out.reserve(qMin(pattern.size(), 2 * NameBuildBound));
+    qsizetype literals = 0;
+    for (qsizetype at = 0; at < all.size();) {
+        const qsizetype marker = all.indexOf(u"<%", at);
+        if (marker < 0)
+            break;
+        const QStringView literal = all.sliced(at, marker - at);
+        if (!literal.isEmpty()) {
+            const qsizetype room = NameBuildBound + 1 - literals;
+            if (literal.size() >= room) {
+                out.append(literal.first(room));
+                out.append(QLatin1String("<%0>"));
+                return out;
+            }
+            literals += literal.size();
+            out.append(literal);
+        } else if (at > 0) {
+            out.chop(4);
+        }
+        out.append(all.sliced(marker, 4));
+        at = marker + 4;
+    }
+    return out;
+}
+
+std::array<QString, 10> cutNameParts(const QString& source, const QString& patternText)
+{
+    return cutNamePartsBy(source, partsPattern(patternText));
+}
+
+std::array<QString, 10> cutNamePartsBy(const QString& source, const QString& pattern)
+{
+    std::array<QString, 10> parts;
+    // 0-based positions; the pattern always ends with a marker, so every "<%"
+    // in it opens one.
     const qsizetype last = pattern.size() - 1;
     qsizetype from = 0, at = 0, matched = 0, matchedLength = 0;
     int part = 0;
@@ -139,7 +185,9 @@ bool getFileInfo(const QString& name, QString& dir, FileInfo& info, const Rename
         const qsizetype slash = dir.lastIndexOf(QLatin1Char('/'));
         info.parent = slash < 0 ? QString() : dir.mid(slash + 1);
         if (wantsParts(options, context))
-            info.parts = cutNameParts(partsSource(info, options), options.formatParts);
+            info.parts =
+                cutNamePartsBy(partsSource(info, options),
+                               context.partsPattern ? *context.partsPattern : partsPattern(options.formatParts));
         return true;
     } catch (const platform::Failure& failure) {
         if (context.logs)

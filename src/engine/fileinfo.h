@@ -39,6 +39,14 @@ NameSplit splitFileInfoName(const QString& name);
 // marker stand for the square brackets that the forbidden-character map makes of
 // them; literals match case-sensitively at their first occurrence.
 std::array<QString, 10> cutNameParts(const QString& source, const QString& pattern);
+// The pattern as the cut reads it: brackets that are no marker made square, a
+// closing "<%0>" added where the pattern does not end with a marker, a marker
+// that another follows left out, and the pattern cut past what a name of up to
+// NameBuildBound units can match. Made once for all names of a run
+// (FormatContext::partsPattern).
+QString partsPattern(const QString& patternText);
+// cutNameParts with a pattern that partsPattern made.
+std::array<QString, 10> cutNamePartsBy(const QString& source, const QString& pattern);
 
 // Fills `info` for the entry `name` in `dir` and returns true when it describes
 // the entry. A second call with the same name returns at once. When the record is
@@ -46,3 +54,8 @@ std::array<QString, 10> cutNameParts(const QString& source, const QString& patte
 // gives false without a log line; other failures are logged and give false.
 bool getFileInfo(const QString& name, QString& dir, FileInfo& info, const RenameOptions& options,
                  const FormatContext& context);
+
+// Whether the Format text uses a part tag that the parts pattern holds, so
+// that getFileInfo cuts the name into parts. Worked out once for a run or a
+// preview (FormatContext::partsInUse): the texts may be of any length.
+bool formatPartsInUse(const RenameOptions& options);

@@ -16,20 +16,18 @@ QString replaceFrom(const QString& text, qsizetype from, const TextFinder& finde
     if (hit < 0)
         return text;
     QString out;
-    out.reserve(text.size() + qMax<qsizetype>(0, 4 * (replace.size() - finder.size())));
+    out.reserve(boundedReserve(text.size() + qMax<qsizetype>(0, 4 * (replace.size() - finder.size()))));
     qsizetype copied = 0;
     int done = 0;
     while (hit >= 0) {
-        out.append(QStringView(text).mid(copied, hit - copied));
-        out.append(replace);
-        if (stopGrowing(out))
+        if (appendBounded(out, QStringView(text).mid(copied, hit - copied)) || appendBounded(out, replace))
             return out;
         copied = hit + finder.size();
         if (limit > 0 && ++done == limit)
             break;
         hit = finder.indexIn(text, copied);
     }
-    out.append(QStringView(text).mid(copied));
+    appendBounded(out, QStringView(text).mid(copied));
     return out;
 }
 
@@ -61,8 +59,19 @@ QString findReplaceChecked(const QString& source, const QString& find, const QSt
     // The head kept is `start` characters, never half of a pair.
     const qsizetype from = unitOffset(source, start);
     const int limit = count <= 0 ? -1 : count;
-    const TextFinder findFinder(find, cs);
+    // A text longer than the part searched occurs nowhere in it (folding keeps
+    // lengths): a stored text of any length is then neither prepared nor
+    // scanned for each name.
+    const qsizetype room = source.size() - from;
+    const bool findFits = find.size() <= room;
     if (swapMode == 0)
+        return findFits ? replaceFrom(source, from, TextFinder(find, cs), replace, limit) : source;
+    const bool replaceFits = replace.size() <= room;
+    // With one of the two texts absent, the swap is a plain replacement of the other.
+    if (!findFits)
+        return replaceFits ? replaceFrom(source, from, TextFinder(replace, cs), find, limit) : source;
+    const TextFinder findFinder(find, cs);
+    if (!replaceFits)
         return replaceFrom(source, from, findFinder, replace, limit);
     // An empty replace text occurs nowhere: the middle pass then changes nothing.
     const QString mark(swapPlaceholder(source, find, replace));
@@ -79,8 +88,9 @@ QString findReplace(const QString& source, const QString& find, const QString& r
     try {
         return findReplaceChecked(source, find, replace, caseSensitive, swapMode, start, count);
     } catch (const platform::Failure& f) {
+        // The texts may be of any length; the line quotes their heads.
         logs.logError(f.errorText() + QStringLiteral("Find & Replace: SOURCE=") + source + QStringLiteral(" FIND=") +
-                      find + QStringLiteral(" REPLACE: ") + replace + QStringLiteral(" CASE: ") +
+                      cutForLog(find) + QStringLiteral(" REPLACE: ") + cutForLog(replace) + QStringLiteral(" CASE: ") +
                       QString::number(panel.caseSensitive) + QStringLiteral(" SWAP=") +
                       QString::number(panel.swapMode));
         return QString();

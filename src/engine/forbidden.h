@@ -56,14 +56,33 @@ inline bool nameTooLong(const QString& name)
 {
     return name.size() > MaxNameLength;
 }
-// Cuts a name that grew past the limit to one unit more than the limit, so it
-// stays too long and bounded.
+// The most of a name a rule builds: one unit past the limit, enough to tell
+// that it is too long. A stored text of any length then costs a file no more
+// than the longest name the system takes.
+inline constexpr qsizetype NameBuildBound = MaxNameLength + 1;
+// Cuts a name that grew past the limit to NameBuildBound units, so it stays
+// too long and bounded.
 inline bool stopGrowing(QString& name)
 {
     if (!nameTooLong(name))
         return false;
-    name.truncate(MaxNameLength + 1);
+    name.truncate(NameBuildBound);
     return true;
+}
+// Appends as much of `text` as keeps `name` within NameBuildBound: the rest
+// could only make a name that is refused anyway longer. True when the name is
+// past the limit, where the caller stops building it.
+inline bool appendBounded(QString& name, QStringView text)
+{
+    const qsizetype room = NameBuildBound - name.size();
+    if (room > 0)
+        name.append(text.first(qMin(room, text.size())));
+    return stopGrowing(name);
+}
+// What to reserve for a name that would be `expected` units long unbounded.
+inline qsizetype boundedReserve(qsizetype expected)
+{
+    return qBound<qsizetype>(0, expected, NameBuildBound);
 }
 
 // The text without its control characters (isControlUnit): a value read from

@@ -375,8 +375,8 @@ void logFailure(const platform::Failure& failure, const QString& fullPath, const
 {
     if (context.logs)
         context.logs->logError(failure.errorText() + QStringLiteral("formatFilename: FILE=") + fullPath +
-                               QStringLiteral(" FORMAT=") + options.formatText + QStringLiteral(" PARTS=") +
-                               options.formatParts);
+                               QStringLiteral(" FORMAT=") + cutForLog(options.formatText) + QStringLiteral(" PARTS=") +
+                               cutForLog(options.formatParts));
 }
 
 } // namespace
@@ -409,7 +409,8 @@ QString formatFilename(const QString& name, const QString& dir, const RenameOpti
         return QString();
     Evaluator evaluator(name, dir, options, context, records);
     QString result;
-    result.reserve(format.size() + name.size() + 16);
+    // The format text may be of any length: building stops at the bound.
+    result.reserve(boundedReserve(format.size() + name.size() + 16));
     try {
         for (qsizetype i = 0; i < format.size(); ++i) {
             const QChar c = format.at(i);
@@ -423,8 +424,7 @@ QString formatFilename(const QString& name, const QString& dir, const RenameOpti
             const Value value = evaluator.evaluate(def->tag);
             if (value.missing && options.allTagsRequired == 1)
                 return name;
-            result += value.text;
-            if (stopGrowing(result))
+            if (appendBounded(result, value.text))
                 return result;
             i += def->text.size() - 1;
         }

@@ -5,6 +5,7 @@
 #include "mediainfo/mediainfo.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
 
 class Logs;
@@ -19,6 +20,11 @@ struct FormatContext {
     qint32 htmlTitleReadSize = 2048;            // getHtmlTitle_ReadSize
     RenameMode renameMode = RenameMode::Format; // the selected rename mode
     std::function<void()> yield{};              // served inside directory walks; empty = never
+    // formatPartsInUse of the options, when the caller worked it out once for
+    // all names; empty: worked out for each name.
+    std::optional<bool> partsInUse{};
+    // partsPattern of the options' parts pattern, made once in the same way.
+    std::optional<QString> partsPattern{};
 };
 
 // The readers' records of one formatFilename call. Each is filled by the first

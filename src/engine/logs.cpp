@@ -94,6 +94,22 @@ QString escapeControlChars(const QString& text)
     return out;
 }
 
+QStringView loggedHead(const QString& text)
+{
+    if (text.size() <= LoggedTextLimit)
+        return text;
+    const qsizetype n = text.at(LoggedTextLimit - 1).isHighSurrogate() ? LoggedTextLimit - 1 : LoggedTextLimit;
+    return QStringView(text).first(n);
+}
+
+QString cutForLog(const QString& text)
+{
+    if (text.size() <= LoggedTextLimit)
+        return text;
+    const QStringView head = loggedHead(text);
+    return head.toString() + QStringLiteral("... (%1 more characters not shown)").arg(text.size() - head.size());
+}
+
 void Logs::refreshStamp()
 {
     const qint64 now = QDateTime::currentSecsSinceEpoch();

@@ -66,6 +66,15 @@ private:
     QString activityError_;
 };
 
+// The most of a quoted text (a stored or typed text, a name past the limits)
+// that a line shows, in UTF-16 units: a line never grows with the text.
+inline constexpr qsizetype LoggedTextLimit = 200;
+// The text's first LoggedTextLimit units, never half of a pair.
+QStringView loggedHead(const QString& text);
+// The text as it is when it fits, else its head and
+// "... (N more characters not shown)".
+QString cutForLog(const QString& text);
+
 // The text with every control character (isControlUnit) written as "\n",
 // "\r", "\t", "\xHH" (C0 and DEL) or "\uHHHH" (C1 and the Unicode controls),
 // and the backslash as "\\", so no name reads like another's escape. A byte

@@ -297,13 +297,12 @@ QString formatMp3Name(const Mp3Library& mp3Library, const QString& name, qint64 
                 return result;
             continue;
         }
-        const Value v = def->value(call);
-        if (v)
-            result += def->fromFile ? disarm(*v) : *v;
-        else
+        if (const Value v = def->value(call)) {
+            if (appendBounded(result, def->fromFile ? disarm(*v) : *v))
+                return result;
+        } else {
             allFilled = false;
-        if (stopGrowing(result))
-            return result;
+        }
         i += def->tag.size();
     }
     removeControlCharacters(result);

@@ -32,7 +32,9 @@ bool mp3FilterPasses(const QString& name, const RenameOptions& options)
     return ext.toLower() == QLatin1String("mp3");
 }
 
-QString computeNewName(const NameRequest& r, const RenameOptions& o, const NameServices& s, int& step)
+namespace {
+
+QString modeName(const NameRequest& r, const RenameOptions& o, const NameServices& s, int& step)
 {
     switch (r.mode) {
     case RenameMode::Replace: {
@@ -82,4 +84,16 @@ QString computeNewName(const NameRequest& r, const RenameOptions& o, const NameS
     }
     step = 7;
     return {};
+}
+
+} // namespace
+
+QString computeNewName(const NameRequest& request, const RenameOptions& options, const NameServices& services,
+                       int& step)
+{
+    // The rules stop building at the bound; what a mode adds after its rule
+    // (the extension put back) is cut there too.
+    QString name = modeName(request, options, services, step);
+    stopGrowing(name);
+    return name;
 }

@@ -1,5 +1,6 @@
 #include "engine/normalize.h"
 
+#include "engine/forbidden.h"
 #include "engine/logs.h"
 #include "engine/textutil.h"
 #include "platform/failure.h"
@@ -20,36 +21,40 @@ QStringView trimBlanks(QStringView s)
     return s.mid(b, e - b);
 }
 
-void appendRun(QString& out, QStringView run, int width)
+// True when the text is past the bound, where building stops.
+bool appendRun(QString& out, QStringView run, int width)
 {
     if (width == 0)
-        return;
+        return false;
     qsizetype z = 0;
     while (z < run.size() && run[z] == u'0')
         ++z;
     const QStringView digits = run.mid(z);
-    for (qsizetype k = digits.size(); k < width; ++k)
-        out.append(u'0');
-    out.append(digits);
+    const qsizetype room = qMax<qsizetype>(0, NameBuildBound - out.size());
+    const qsizetype zeros = qMin(qMax<qsizetype>(0, width - digits.size()), room);
+    out.resize(out.size() + zeros, u'0');
+    return appendBounded(out, digits);
 }
 
 QString normalize(QStringView s, int width)
 {
     QString out;
-    out.reserve(s.size() + (width > 0 ? width : 0));
+    out.reserve(boundedReserve(s.size() + (width > 0 ? width : 0)));
     qsizetype i = 0;
     while (i < s.size()) {
         if (!isDigitChar(s[i])) {
             const qsizetype from = i;
             while (i < s.size() && !isDigitChar(s[i]))
                 ++i;
-            out.append(s.mid(from, i - from));
+            if (appendBounded(out, s.mid(from, i - from)))
+                return out;
             continue;
         }
         const qsizetype from = i;
         while (i < s.size() && isDigitChar(s[i]))
             ++i;
-        appendRun(out, s.mid(from, i - from), width);
+        if (appendRun(out, s.mid(from, i - from), width))
+            return out;
     }
     return out;
 }

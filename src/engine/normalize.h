@@ -8,7 +8,10 @@ class Logs;
 // is never cut otherwise. Width 0 deletes the runs; a negative width strips the
 // leading zeros only. Spaces (U+0020) at both ends are removed first; other
 // characters are copied in place. Every zero-padded number of the program
-// (enumeration numbers, size sort keys, track numbers) comes from here.
+// (enumeration numbers, size sort keys, track numbers) comes from here. A
+// result that would be longer than a name may be is built only to
+// NameBuildBound units (engine/forbidden.h): wide padding on many runs costs
+// no more than the longest name.
 //
 // Never throws: when memory runs out it writes one "Number Normalize:" line to
 // `logs` (when given) and returns the trimmed text unchanged.

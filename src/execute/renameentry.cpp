@@ -1,5 +1,6 @@
 #include "execute/renameentry.h"
 #include "engine/forbidden.h"
+#include "engine/logs.h"
 #include "platform/arguments.h"
 #include "platform/failure.h"
 #include "platform/fileops.h"
@@ -112,20 +113,62 @@ void rekeyIcons(ExecuteHost& h, const QString& from, const QString& to)
 }
 
 // The warning of a failed rename. Without a reason of the caller's, the
-// reason is looked up: the new name taken, or else a plain skip.
+// reason is looked up: the new name taken, or else a plain skip. A note of
+// the caller's follows the new name, before the reason.
 void warn(ExecuteHost& h, Kind kind, const QString& oldName, const QString& newName, const QString& dir,
-          QString reason = {})
+          QString reason = {}, const QString& note = {})
 {
     if (freeSelectUpkeep(h))
         addRebuild(h, kind, dir + oldName);
     if (reason.isEmpty())
         reason = h.run().baseDir.entryInfoBelow(dir, newName) ? QStringLiteral("Filename already exists...")
                                                               : QStringLiteral("Skipping...");
+    if (!note.isEmpty())
+        reason = note + QLatin1Char(' ') + reason;
     const QString head = QString::fromLatin1(textsFor(kind).warning);
     const QString d = shown(h, dir);
     showLine(h, head + d + oldName + QStringLiteral("> as <") + d + newName + QStringLiteral("> ") + reason);
     writeActivity(h, head + dir + oldName + QStringLiteral("> as <") + dir + newName + QStringLiteral("> ") + reason);
     countWarning(h);
+}
+
+// Bytes of the name in UTF-8, as levelTooLong counts them.
+qsizetype utf8Length(QStringView name)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+// A name refused as too long, as the lines show it: its head, and a note of
+// how long it is. `built` is true when the rule stopped building it at the
+// bound, so its whole length is not known.
+struct ShownName {
+    QString name;
+    QString note;
+};
+ShownName shownTooLong(const QString& name, bool built)
+{
+    ShownName out{name, {}};
+    if (name.size() > LoggedTextLimit)
+        out.name = loggedHead(name).toString() + QStringLiteral("...");
+    else if (!built)
+        return out;
+    out.note = built ? QStringLiteral("(cut: the name is longer than %1 characters)").arg(MaxNameLength)
+                     : QStringLiteral("(cut: the name is %1 bytes long)").arg(utf8Length(name));
+    return out;
 }
 
 void recordSuccess(ExecuteHost& h, Kind kind, const QString& oldName, const QString& newName, const QString& dir,
@@ -156,13 +199,17 @@ void recordSuccess(ExecuteHost& h, Kind kind, const QString& oldName, const QStr
 }
 
 // The reason a refused name's warning gives; empty where the lookup of the
-// new name tells it.
-QString refusalReason(NameRefusal refusal)
+// new name tells it. A name past the limit is too long by its longest level
+// or, where every level fits, by its whole length.
+QString refusalReason(NameRefusal refusal, const QString& resolved)
 {
     switch (refusal) {
     case NameRefusal::None:
-    case NameRefusal::TooLong:
         break;
+    case NameRefusal::TooLong:
+        if (levelTooLong(resolved))
+            return refusalReason(NameRefusal::LevelTooLong, resolved);
+        return QStringLiteral("New name is too long: a path may be at most %1 characters long...").arg(MaxNameLength);
     case NameRefusal::UpLevel:
         return QStringLiteral("New name would leave the folder...");
     case NameRefusal::HereLevel:
@@ -208,8 +255,16 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
     // why where the system's refusal would not (a ".." level typed into a box,
     // a level that lost its controls, a level past the system's limit).
     if (refusal != NameRefusal::None) {
+        const QString reason = refusalReason(refusal, finalName);
+        // Only a rule's name can have been cut short; a stored one is whole.
+        const bool built = form == NameForm::Tagged && nameTooLong(newName);
         newName = finalName;
-        warn(h, kind, oldName, newName, dir, refusalReason(refusal));
+        if (refusal == NameRefusal::TooLong || refusal == NameRefusal::LevelTooLong) {
+            const ShownName s = shownTooLong(finalName, built);
+            warn(h, kind, oldName, s.name, dir, reason, s.note);
+        } else {
+            warn(h, kind, oldName, newName, dir, reason);
+        }
         return false;
     }
     if (form == NameForm::Tagged && tagged.contains(SubDirMarker))

@@ -61,8 +61,13 @@ NameServices FrmMain::nameServices(const RenameOptions& options)
     s.logs = &state_.logs;
     s.random = &state_.random;
     s.tables = &state_.tables;
-    s.formatName = [this, options](const QString& dir, const QString& name) {
+    // Read once: the texts may be of any length, and every name asks.
+    const bool partsInUse = formatPartsInUse(options);
+    const QString pattern = partsInUse ? partsPattern(options.formatParts) : QString();
+    s.formatName = [this, options, partsInUse, pattern](const QString& dir, const QString& name) {
         FormatContext c{state_.random};
+        c.partsInUse = partsInUse;
+        c.partsPattern = pattern;
         c.logs = &state_.logs;
         c.media.logError = state_.logs.errorSink();
         c.media.codecNames = &state_.tables.codecNames;
