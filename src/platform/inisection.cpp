@@ -4,6 +4,7 @@
 #include "platform/inilines.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSettings>
 
 #include <algorithm>
@@ -119,11 +120,6 @@ bool readLines(QByteArrayView data, std::vector<Place>& places)
         }
     }
     return true;
-}
-
-Failure tooManyLines()
-{
-    return failureFromErrno(EOVERFLOW);
 }
 
 // The places' bytes, each line as UTF-8: what QSettings is given to read.
@@ -393,7 +389,7 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
     const QByteArray lineEnd = lineEndOf(data);
     Layout layout = layoutOf(data, section);
     if (!readLines(data, layout.places))
-        throw tooManyLines();
+        throw iniSectionTooLong();
     const std::vector<Place>& places = layout.places;
 
     // The lines of each key; QSettings takes the last.
@@ -526,6 +522,14 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
 
 } // namespace
 
+Failure iniSectionTooLong()
+{
+    return Failure(failures::PathFileAccessError,
+                   failureDescription(failures::PathFileAccessError) +
+                       QStringLiteral(": the settings section would pass %1 lines")
+                           .arg(QLocale(QLocale::English).toString(qlonglong(maxIniSectionLines))));
+}
+
 std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, const QString& section,
                                                      const QStringList& scratch, int& error)
 {
@@ -564,6 +568,8 @@ QMap<QString, QString> iniSectionValues(const QByteArray& file, const QString& s
 {
     int error = 0;
     std::optional<QMap<QString, QString>> values = readIniSection(file, section, scratch, error);
+    if (!values && error == EOVERFLOW)
+        throw iniSectionTooLong();
     if (!values)
         throw failureFromErrno(error);
     return *values;

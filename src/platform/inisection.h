@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/failure.h"
 #include "platform/scratchfolder.h"
 
 #include <QByteArray>
@@ -24,6 +25,10 @@ namespace platform {
 // than this program ever writes: such a section is not handed to QSettings,
 // which would take minutes and gigabytes over it.
 inline constexpr qsizetype maxIniSectionLines = 65536;
+
+// The failure of a write that would leave the section with more lines than
+// maxIniSectionLines, which the next read would refuse; it names that cause.
+Failure iniSectionTooLong();
 
 // The section's values as QSettings reads them from `file` (keys of
 // subsections hold a "/"; a value QSettings reads as a list is joined again

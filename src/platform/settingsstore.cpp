@@ -348,9 +348,7 @@ void SettingsStore::write()
     int error = 0;
     const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);
     if (!file && error == EOVERFLOW)
-        throw accessFailure(QStringLiteral("the section [%1] of the settings file holds more than %2 lines")
-                                .arg(section_)
-                                .arg(maxIniSectionLines));
+        throw iniSectionTooLong();
     if (!file)
         throw failureFromErrno(error);
     const QByteArray after = withIniSection(before, section_, merged(*file), scratch_, &*file);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/failure.h"
+#include "platform/inisection.h"
 
 #include <functional>
 #include <optional>
@@ -30,7 +31,8 @@ namespace platform {
 // file (or last wrote it) takes its value here; any other key keeps the
 // value the file holds now. A merge rule given by the caller may decide keys
 // of its own, such as counts to add up. A write that would make the file
-// larger than the 16 MiB a read accepts is refused, and the file stays.
+// larger than the 16 MiB a read accepts, or the section longer than
+// maxIniSectionLines, is refused, and the file stays.
 class SettingsStore {
 public:
     // The section's three versions at a write: as this store read it (or

@@ -613,3 +613,57 @@ TEST_F(SettingsStoreTest, TheSettingsAreReadWhereNoFolderHoldsACopy)
     EXPECT_FALSE(store.sync());
     EXPECT_EQ(SettingsStore().value("txtFind"), "b");
 }
+
+namespace {
+
+QByteArray numberedKeys(const QByteArray& prefix, int count)
+{
+    QByteArray keys;
+    for (int i = 0; i < count; ++i)
+        keys += prefix + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    return keys;
+}
+
+} // namespace
+
+// The next start refuses a section of more lines than maxIniSectionLines, so
+// a save never makes one, nor writes over one that another program made
+// since the read: it fails naming that cause, and the file stays.
+TEST_F(SettingsStoreTest, ASaveThatWouldPassTheSectionsLineBoundIsRefusedWithItsCause)
+{
+    const QString file = SettingsStore().fileName();
+    const QByteArray head = "; mine\n[Vexor%20Renamer]\ntxtFind=a\n";
+    const QByteArray tail = "[Other]\nk=1\n";
+    const QByteArray nearlyFull = head + numberedKeys("k", int(platform::maxIniSectionLines) - 8) + tail;
+    const QByteArray grownSince = head + numberedKeys("k", int(platform::maxIniSectionLines)) + tail;
+    const struct {
+        const char* name;
+        QByteArray read;   // when the store opens
+        QByteArray atSave; // when it saves
+        int added;         // keys the store adds
+    } cases[] = {
+        {"the save adds keys past the bound", nearlyFull, nearlyFull, 20},
+        {"another program grew the section past it", head + tail, grownSince, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file, c.read);
+        SettingsStore store;
+        ASSERT_EQ(store.readError(), 0);
+        store.setValue("txtFind", "b");
+        for (int i = 0; i < c.added; ++i)
+            store.setValue(QStringLiteral("added%1").arg(i), "x");
+        writeFileBytes(file, c.atSave);
+        EXPECT_FALSE(store.sync());
+        ASSERT_TRUE(store.writeFailure().has_value());
+        EXPECT_EQ(store.writeFailure()->errorText(),
+                  "Error 75 (Path/File access error: the settings section would pass 65,536 lines) ");
+        EXPECT_EQ(fileBytes(file), c.atSave);
+    }
+    // Within the bound, the same save is written.
+    writeFileBytes(file, nearlyFull);
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(SettingsStore().value("txtFind"), "b");
+}
