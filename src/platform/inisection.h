@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One section of an INI file, read and written by QSettings, beside sections
@@ -70,5 +71,22 @@ QByteArray iniSectionText(const QString& section, const QMap<QString, QString>& 
 QByteArray withIniSection(const QByteArray& file, const QString& section, const QMap<QString, QString>& values,
                           const QStringList& scratch = ScratchFolder::defaultCandidates(),
                           const QMap<QString, QString>* read = nullptr);
+
+// Whether a key keeps its lines when the section is cleared, by the value
+// QSettings reads for it.
+using IniKeepRule = std::function<bool(const QString& key, const QString& value)>;
+
+// `file` without the section (every place it or one of its subsections
+// appears), but for the keys of `keep` (of the section itself, no "/") that
+// `keeps` accepts: the file as withIniSection gives it for the values of just
+// those keys. Their values are read by QSettings from their own lines alone,
+// and `kept` gets them; no other line of the section is handed to QSettings,
+// so a section of any line count goes, in time and memory that grow only
+// with the file's size. Throws iniSectionTooLong() where one of those keys
+// alone passes maxIniSectionLines (a list of as many items).
+QByteArray withIniSectionCleared(const QByteArray& file, const QString& section, const QStringList& keep,
+                                 const IniKeepRule& keeps,
+                                 const QStringList& scratch = ScratchFolder::defaultCandidates(),
+                                 QMap<QString, QString>* kept = nullptr);
 
 } // namespace platform

@@ -177,9 +177,12 @@ void takeLock(QLockFile& lock, const QString& lockName)
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& section) : SettingsStore(section, defaultScratch()) {}
+SettingsStore::SettingsStore(const QString& section, Reading reading)
+    : SettingsStore(section, defaultScratch(), reading)
+{
+}
 
-SettingsStore::SettingsStore(const QString& section, QStringList scratch)
+SettingsStore::SettingsStore(const QString& section, QStringList scratch, Reading reading)
     : section_(section), path_(storePath()), scratch_(std::move(scratch))
 {
     // Read through our own bounded reader: a FIFO in the file's place would
@@ -194,6 +197,8 @@ SettingsStore::SettingsStore(const QString& section, QStringList scratch)
         readError_ = err;
         return;
     }
+    if (reading == Reading::FileOnly)
+        return;
     int error = 0;
     std::optional<QMap<QString, QString>> values = readIniSection(data, section_, scratch_, error);
     if (!values && error != EOVERFLOW)
@@ -329,9 +334,45 @@ QMap<QString, QString> SettingsStore::merged(const QMap<QString, QString>& file)
     return result;
 }
 
+bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& keeps)
+{
+    pending_ = false;
+    writeFailure_.reset();
+    if (readError_ != 0 && readError_ != EOVERFLOW) {
+        writeFailure_ = failureFromErrno(readError_);
+        return false;
+    }
+    QMap<QString, QString> kept;
+    try {
+        // No folder is made: with no file there is nothing to clear.
+        rewrite(
+            [&](const QByteArray& now) { return withIniSectionCleared(now, section_, keep, keeps, scratch_, &kept); });
+    } catch (const Failure& failure) {
+        writeFailure_ = failure;
+        return false;
+    }
+    readError_ = 0;
+    read_ = values_ = kept;
+    cleared_ = false;
+    return true;
+}
+
 void SettingsStore::write()
 {
     makeFolder(QFileInfo(path_).path());
+    rewrite([&](const QByteArray& before) {
+        int error = 0;
+        const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);
+        if (!file && error == EOVERFLOW)
+            throw iniSectionTooLong();
+        if (!file)
+            throw failureFromErrno(error);
+        return withIniSection(before, section_, merged(*file), scratch_, &*file);
+    });
+}
+
+void SettingsStore::rewrite(const std::function<QByteArray(const QByteArray& now)>& edit)
+{
     // The lock QSettings takes for its writes, so that a write by another
     // program of the file is never lost between our read and our write. A lock
     // file that cannot be made (a folder we may not write) leaves the write
@@ -345,13 +386,7 @@ void SettingsStore::write()
     // A settings file the user made read-only is left alone, as QSettings did.
     if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0)
         throw failureFromErrno(errno);
-    int error = 0;
-    const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);
-    if (!file && error == EOVERFLOW)
-        throw iniSectionTooLong();
-    if (!file)
-        throw failureFromErrno(error);
-    const QByteArray after = withIniSection(before, section_, merged(*file), scratch_, &*file);
+    const QByteArray after = edit(before);
     if (after == before)
         return;
     // The next start would refuse a larger file: it is not written at all.

@@ -45,12 +45,16 @@ public:
     // Runs under the lock with the key-by-key merge in `merged`, which it may
     // change; what it leaves there is written.
     using MergeRule = std::function<void(const Versions&, QMap<QString, QString>& merged)>;
+    // What opening reads: the section's values, or only whether the file can
+    // be read at all, for a caller that only clears the section
+    // (clearSection() reads the file again under the lock).
+    enum class Reading { Values, FileOnly };
 
-    explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"));
+    explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"), Reading reading = Reading::Values);
     // With the folders where QSettings may work on private copies of the
     // section, tried in order (scratchfolder.h); where none can hold one,
     // QSettings reads the file itself under its lock.
-    SettingsStore(const QString& section, QStringList scratch);
+    SettingsStore(const QString& section, QStringList scratch, Reading reading = Reading::Values);
     // Writes pending changes that no sync() has tried yet; a failure is lost,
     // so callers that report one call sync() themselves.
     ~SettingsStore();
@@ -71,6 +75,16 @@ public:
     // Writes the section when it changed; false when the file could not be
     // written (writeFailure() tells why) or could not be read at the start.
     bool sync();
+    // Removes the section from the file at once, but for the keys of `keep`
+    // that `keeps` accepts with the value the file holds now: their lines
+    // stay as they are, and they are what the store then holds. Changes not
+    // yet written are dropped. Under the lock a write takes, and the file is
+    // replaced as a write replaces it. QSettings reads only the lines of
+    // those keys, so a section of any line count goes (also one that made
+    // readError() EOVERFLOW), in about the time a read of the file takes.
+    // False, with writeFailure() set, when the file could not be read at the
+    // start (but for EOVERFLOW) or could not be written.
+    bool clearSection(const QStringList& keep = {}, const IniKeepRule& keeps = {});
     // Why the last sync() could not write the file.
     const std::optional<Failure>& writeFailure() const { return writeFailure_; }
     QString fileName() const;
@@ -89,6 +103,8 @@ private:
     static QStringList defaultScratch();
     std::optional<QMap<QString, QString>> readInPlace(int& error) const;
     void write();
+    // Under the lock, `edit` turns the file as it is now into what is written.
+    void rewrite(const std::function<QByteArray(const QByteArray& now)>& edit);
     QMap<QString, QString> merged(const QMap<QString, QString>& file) const;
 
     QString section_;
