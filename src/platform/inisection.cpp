@@ -4,11 +4,14 @@
 #include "platform/inilines.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QSettings>
 
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
+#include <map>
 #include <unistd.h>
 #include <vector>
 
@@ -92,6 +95,27 @@ Layout layoutOf(QByteArrayView data, const QString& section)
     return layout;
 }
 
+SectionLine sectionLine(QByteArrayView data, const IniLine& line)
+{
+    SectionLine own{line.start, line.end, data.sliced(line.start, line.end - line.start).toByteArray(), true, -1};
+    if (QByteArrayView(own.text).isValidUtf8()) {
+        own.equals = line.equals < 0 ? -1 : line.equals - line.start;
+    } else {
+        own.utf8 = false;
+        own.text = decodeEightBitText(own.text).toUtf8();
+        IniLine again;
+        IniLineFinder(own.text).next(again);
+        own.equals = again.equals;
+    }
+    return own;
+}
+
+// The key of a line of the section, from its text as UTF-8.
+QString sectionLineKey(const SectionLine& line)
+{
+    return decodedIniKey(QByteArrayView(line.text).first(line.equals).trimmed());
+}
+
 // Reads the lines of each place; false, with some read, when there are more
 // than maxIniSectionLines.
 bool readLines(QByteArrayView data, std::vector<Place>& places)
@@ -104,26 +128,10 @@ bool readLines(QByteArrayView data, std::vector<Place>& places)
             count += 1 + line.commas;
             if (count > maxIniSectionLines)
                 return false;
-            SectionLine own{line.start, line.end, data.sliced(line.start, line.end - line.start).toByteArray(), true,
-                            -1};
-            if (QByteArrayView(own.text).isValidUtf8()) {
-                own.equals = line.equals < 0 ? -1 : line.equals - line.start;
-            } else {
-                own.utf8 = false;
-                own.text = decodeEightBitText(own.text).toUtf8();
-                IniLine again;
-                IniLineFinder(own.text).next(again);
-                own.equals = again.equals;
-            }
-            place.lines.push_back(std::move(own));
+            place.lines.push_back(sectionLine(data, line));
         }
     }
     return true;
-}
-
-Failure tooManyLines()
-{
-    return failureFromErrno(EOVERFLOW);
 }
 
 // The places' bytes, each line as UTF-8: what QSettings is given to read.
@@ -290,21 +298,21 @@ qsizetype physicalLineStart(QByteArrayView data, qsizetype pos)
     return pos;
 }
 
-// Where a place that goes ends: the comment lines after its last line stay,
-// as they may speak of what follows; its blank lines go.
-qsizetype removedUpTo(QByteArrayView data, const Place& place)
+// Where a place that goes ends: the comment lines after its last line (which
+// ends at `lastEnd`) stay, as they may speak of what follows; its blank lines
+// go.
+qsizetype removedUpTo(QByteArrayView data, qsizetype lastEnd, qsizetype placeEnd)
 {
-    const SectionLine& last = place.lines.back();
-    qsizetype pos = pastLineEnd(data, last.end);
+    qsizetype pos = pastLineEnd(data, lastEnd);
     qsizetype lineStart = pos;
-    for (; pos < place.end; ++pos) {
+    for (; pos < placeEnd; ++pos) {
         const char ch = data[pos];
         if (ch == ';')
             return lineStart;
         if (ch == '\n' || ch == '\r')
             lineStart = pos + 1;
     }
-    return place.end;
+    return placeEnd;
 }
 
 struct Edit {
@@ -393,7 +401,7 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
     const QByteArray lineEnd = lineEndOf(data);
     Layout layout = layoutOf(data, section);
     if (!readLines(data, layout.places))
-        throw tooManyLines();
+        throw iniSectionTooLong();
     const std::vector<Place>& places = layout.places;
 
     // The lines of each key; QSettings takes the last.
@@ -407,7 +415,7 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
             const SectionLine& line = places[p].lines[l];
             if (line.equals < 0)
                 continue;
-            const QString key = decodedIniKey(QByteArrayView(line.text).first(line.equals).trimmed());
+            const QString key = sectionLineKey(line);
             KeyLines& k = lines[(places[p].name + u'/' + key).mid(section.size() + 1)];
             k.at.emplace_back(p, l);
             k.utf8 = k.utf8 && line.utf8;
@@ -497,7 +505,7 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
                 keys = keys || place.lines[l].equals >= 0;
             }
         if (!keys && !isTarget) {
-            edits.push_back({place.start, removedUpTo(data, place) - place.start, {}});
+            edits.push_back({place.start, removedUpTo(data, place.lines.back().end, place.end) - place.start, {}});
             continue;
         }
         for (size_t l = 1; l < place.lines.size(); ++l)
@@ -524,7 +532,90 @@ QByteArray editedInPlace(const QByteArray& file, const QString& section, const Q
     return out;
 }
 
+// A line of one of the keys that a clearing may keep.
+struct KeyLine {
+    size_t place = 0;
+    qsizetype start = 0, end = 0;
+    bool utf8 = true;
+};
+
+// The lines of the keys of `keep` in the places that are the section itself,
+// by key, in file order; `lastEnds` gets where each place's last line ends.
+// Only a line whose key is long enough to be one of them is read closer.
+QMap<QString, std::vector<KeyLine>> keyLinesOf(QByteArrayView data, const std::vector<Place>& places,
+                                               const QString& section, const QStringList& keep,
+                                               std::vector<qsizetype>& lastEnds)
+{
+    // A key's name has no more characters than its bytes in the file.
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    for (const QString& key : keep)
+        shortest = std::min(shortest, key.size());
+    QMap<QString, std::vector<KeyLine>> found;
+    lastEnds.assign(places.size(), 0);
+    for (size_t p = 0; p < places.size(); ++p) {
+        const Place& place = places[p];
+        const bool itself = place.name == section;
+        IniLineFinder finder(data, place.start);
+        IniLine line;
+        while (finder.next(line) && line.start < place.end) {
+            lastEnds[p] = line.end;
+            if (!itself || line.start == place.start || line.equals < 0 || line.equals - line.start < shortest)
+                continue;
+            const SectionLine own = sectionLine(data, line);
+            if (own.equals < 0)
+                continue;
+            const QString key = sectionLineKey(own);
+            if (keep.contains(key))
+                found[key].push_back({p, line.start, line.end, own.utf8});
+        }
+    }
+    return found;
+}
+
+// The values of those keys as QSettings reads them: from the last line of
+// each, which is the one it takes, under the header of a place of the section.
+QMap<QString, QString> keyValues(QByteArrayView data, const std::vector<Place>& places, const QString& section,
+                                 const QMap<QString, std::vector<KeyLine>>& keyLines, const QStringList& scratch)
+{
+    if (keyLines.isEmpty())
+        return {};
+    std::vector<KeyLine> last;
+    for (const std::vector<KeyLine>& lines : keyLines)
+        last.push_back(lines.back());
+    std::sort(last.begin(), last.end(), [](const KeyLine& a, const KeyLine& b) { return a.start < b.start; });
+    // Each line ends as it does in the file: a line that ends in an escaped
+    // CR ends so only where no LF follows it, and the last line of the file
+    // may run on to its end (an open quote).
+    QByteArray own;
+    const auto add = [&](qsizetype start, qsizetype end) {
+        own += data.sliced(start, end - start);
+        if (end < data.size())
+            own += data[end] == ';' ? QByteArrayView(";\n") : data.sliced(end, 1);
+    };
+    IniLine header;
+    IniLineFinder(data, places[last.front().place].start).next(header);
+    add(header.start, header.end);
+    for (const KeyLine& line : last)
+        add(line.start, line.end);
+    int error = 0;
+    std::optional<QMap<QString, QString>> values = readIniSection(own, section, scratch, error);
+    if (!values && error == EOVERFLOW)
+        throw iniSectionTooLong();
+    if (!values)
+        throw failureFromErrno(error);
+    values->removeIf([&](const auto& it) { return !keyLines.contains(it.key()); });
+    return *values;
+}
+
 } // namespace
+
+Failure iniSectionTooLong()
+{
+    return Failure(failures::PathFileAccessError,
+                   failureDescription(failures::PathFileAccessError) +
+                       QStringLiteral(": the settings section would pass %1 lines")
+                           .arg(QLocale(QLocale::English).toString(qlonglong(maxIniSectionLines))));
+}
 
 std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, const QString& section,
                                                      const QStringList& scratch, int& error)
@@ -564,6 +655,8 @@ QMap<QString, QString> iniSectionValues(const QByteArray& file, const QString& s
 {
     int error = 0;
     std::optional<QMap<QString, QString>> values = readIniSection(file, section, scratch, error);
+    if (!values && error == EOVERFLOW)
+        throw iniSectionTooLong();
     if (!values)
         throw failureFromErrno(error);
     return *values;
@@ -593,6 +686,92 @@ QByteArray withIniSection(const QByteArray& file, const QString& section, const 
         return edited;
     // Lines that QSettings cuts otherwise than they look (a kept last line
     // that runs on over what follows it): the section is written anew.
+    return rewrittenWhole(file, section, values, scratch);
+}
+
+QByteArray withIniSectionCleared(const QByteArray& file, const QString& section, const QStringList& keep,
+                                 const IniKeepRule& keeps, const QStringList& scratch, QMap<QString, QString>* kept)
+{
+    const qsizetype bom = byteOrderMark(file);
+    const QByteArrayView data = QByteArrayView(file).sliced(bom);
+    const Layout layout = layoutOf(data, section);
+    const std::vector<Place>& places = layout.places;
+    std::vector<qsizetype> lastEnds;
+    const QMap<QString, std::vector<KeyLine>> keyLines = keyLinesOf(data, places, section, keep, lastEnds);
+    QMap<QString, QString> values = keyValues(data, places, section, keyLines, scratch);
+    if (keeps)
+        values.removeIf([&](const auto& it) { return !keeps(it.key(), it.value()); });
+    if (kept)
+        *kept = values;
+    if (places.empty())
+        return file;
+
+    // A key that stays keeps its lines as they are, unless one is not UTF-8:
+    // then its last line is the one QSettings writes, and the others go.
+    QMap<QString, QString> anew;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const std::vector<KeyLine>& lines = keyLines[it.key()];
+        if (std::any_of(lines.begin(), lines.end(), [](const KeyLine& l) { return !l.utf8; }))
+            anew.insert(it.key(), it.value());
+    }
+    const QMap<QString, QByteArray> written =
+        anew.isEmpty() ? QMap<QString, QByteArray>() : writtenByQSettings(section, {}, {anew}, scratch).groups.at(0);
+    std::vector<qsizetype> stays;             // starts of the lines kept as they are
+    std::map<qsizetype, QByteArray> replaced; // by start
+    std::vector<bool> placeStays(places.size(), false);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const std::vector<KeyLine>& lines = keyLines[it.key()];
+        if (anew.contains(it.key())) {
+            replaced.emplace(lines.back().start, written.value(it.key()));
+            placeStays[lines.back().place] = true;
+            continue;
+        }
+        for (const KeyLine& line : lines) {
+            stays.push_back(line.start);
+            placeStays[line.place] = true;
+        }
+    }
+    std::sort(stays.begin(), stays.end());
+
+    // Every edit lies after the one before: the output is built as it goes.
+    QByteArray out = file.left(bom);
+    out.reserve(file.size());
+    qsizetype copied = 0;
+    const auto cut = [&](qsizetype from, qsizetype to, QByteArrayView with) {
+        Q_ASSERT(copied <= from && from <= to);
+        out += data.sliced(copied, from - copied);
+        out += with;
+        copied = to;
+    };
+    for (size_t p = 0; p < places.size(); ++p) {
+        const Place& place = places[p];
+        if (!placeStays[p]) {
+            cut(place.start, removedUpTo(data, lastEnds[p], place.end), {});
+            continue;
+        }
+        IniLineFinder finder(data, place.start);
+        IniLine line;
+        finder.next(line); // the header
+        while (finder.next(line) && line.start < place.end) {
+            if (line.equals < 0 || std::binary_search(stays.begin(), stays.end(), line.start))
+                continue;
+            if (const auto r = replaced.find(line.start); r != replaced.end()) {
+                cut(line.start, line.end, r->second);
+                continue;
+            }
+            cut(physicalLineStart(data, line.start), pastLineEnd(data, line.end), {});
+        }
+    }
+    out += data.sliced(copied);
+
+    // Lines that QSettings cuts otherwise than they look (a kept line that
+    // runs on over what followed it): the section is written anew.
+    int error = 0;
+    const std::optional<QMap<QString, QString>> back = readIniSection(out, section, scratch, error);
+    if (!back && error != EOVERFLOW)
+        throw failureFromErrno(error);
+    if (back && *back == values)
+        return out;
     return rewrittenWhole(file, section, values, scratch);
 }
 

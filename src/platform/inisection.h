@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/failure.h"
 #include "platform/scratchfolder.h"
 
 #include <QByteArray>
@@ -6,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // One section of an INI file, read and written by QSettings, beside sections
@@ -24,6 +26,10 @@ namespace platform {
 // than this program ever writes: such a section is not handed to QSettings,
 // which would take minutes and gigabytes over it.
 inline constexpr qsizetype maxIniSectionLines = 65536;
+
+// The failure of a write that would leave the section with more lines than
+// maxIniSectionLines, which the next read would refuse; it names that cause.
+Failure iniSectionTooLong();
 
 // The section's values as QSettings reads them from `file` (keys of
 // subsections hold a "/"; a value QSettings reads as a list is joined again
@@ -65,5 +71,22 @@ QByteArray iniSectionText(const QString& section, const QMap<QString, QString>& 
 QByteArray withIniSection(const QByteArray& file, const QString& section, const QMap<QString, QString>& values,
                           const QStringList& scratch = ScratchFolder::defaultCandidates(),
                           const QMap<QString, QString>* read = nullptr);
+
+// Whether a key keeps its lines when the section is cleared, by the value
+// QSettings reads for it.
+using IniKeepRule = std::function<bool(const QString& key, const QString& value)>;
+
+// `file` without the section (every place it or one of its subsections
+// appears), but for the keys of `keep` (of the section itself, no "/") that
+// `keeps` accepts: the file as withIniSection gives it for the values of just
+// those keys. Their values are read by QSettings from their own lines alone,
+// and `kept` gets them; no other line of the section is handed to QSettings,
+// so a section of any line count goes, in time and memory that grow only
+// with the file's size. Throws iniSectionTooLong() where one of those keys
+// alone passes maxIniSectionLines (a list of as many items).
+QByteArray withIniSectionCleared(const QByteArray& file, const QString& section, const QStringList& keep,
+                                 const IniKeepRule& keeps,
+                                 const QStringList& scratch = ScratchFolder::defaultCandidates(),
+                                 QMap<QString, QString>* kept = nullptr);
 
 } // namespace platform

@@ -88,6 +88,8 @@ Failure signalFailure(int signalNumber)
                              .arg(signalName(signalNumber)));
 }
 
+} // namespace
+
 // The ending signals as a piece of work found them when it began: one that
 // comes in later stops it at the next check.
 class SignalWatch {
@@ -117,6 +119,8 @@ public:
 private:
     EndingSignals atStart_;
 };
+
+namespace {
 
 // Makes the store's folder and the levels above it. A level that cannot be
 // made for lack of permission is named; any other cause shows in the write.
@@ -247,9 +251,13 @@ void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signa
 
 } // namespace
 
-SettingsStore::SettingsStore(const QString& section) : SettingsStore(section, defaultScratch()) {}
 
-SettingsStore::SettingsStore(const QString& section, QStringList scratch)
+SettingsStore::SettingsStore(const QString& section, Reading reading)
+    : SettingsStore(section, defaultScratch(), reading)
+{
+}
+
+SettingsStore::SettingsStore(const QString& section, QStringList scratch, Reading reading)
     : section_(section), path_(storePath()), scratch_(std::move(scratch))
 {
     // Read through our own bounded reader: a FIFO in the file's place would
@@ -264,6 +272,8 @@ SettingsStore::SettingsStore(const QString& section, QStringList scratch)
         readError_ = err;
         return;
     }
+    if (reading == Reading::FileOnly)
+        return;
     int error = 0;
     std::optional<QMap<QString, QString>> values = readIniSection(data, section_, scratch_, error);
     if (!values && error != EOVERFLOW)
@@ -409,10 +419,55 @@ QMap<QString, QString> SettingsStore::merged(const QMap<QString, QString>& file)
     return result;
 }
 
+bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& keeps)
+{
+    const SignalWatch signalWatch(endingSignals());
+    pending_ = false;
+    writeFailure_.reset();
+    stoppedBy_ = 0;
+    if (readError_ != 0 && readError_ != EOVERFLOW) {
+        writeFailure_ = failureFromErrno(readError_);
+        return false;
+    }
+    QMap<QString, QString> kept;
+    try {
+        // No folder is made: with no file there is nothing to clear.
+        rewrite(signalWatch, [&](const QByteArray& now) {
+            return withIniSectionCleared(now, section_, keep, keeps, scratch_, &kept);
+        });
+    } catch (const Failure& failure) {
+        writeFailure_ = failure;
+        return false;
+    } catch (const StoppedBySignal& stop) {
+        stoppedBy_ = stop.signalNumber;
+        writeFailure_ = signalFailure(stop.signalNumber);
+        return false;
+    }
+    readError_ = 0;
+    read_ = values_ = kept;
+    cleared_ = false;
+    return true;
+}
+
 void SettingsStore::write(const EndingSignals& atStart)
 {
     const SignalWatch signalWatch(atStart);
     makeFolder(QFileInfo(path_).path());
+    rewrite(signalWatch, [&](const QByteArray& before) {
+        int error = 0;
+        const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);
+        if (!file && error == EOVERFLOW)
+            throw iniSectionTooLong();
+        if (!file)
+            throw failureFromErrno(error);
+        signalWatch.check();
+        return withIniSection(before, section_, merged(*file), scratch_, &*file);
+    });
+}
+
+void SettingsStore::rewrite(const SignalWatch& signalWatch,
+                            const std::function<QByteArray(const QByteArray& now)>& edit)
+{
     // The lock QSettings takes for its writes, so that a write by another
     // program of the file is never lost between our read and our write. A lock
     // file that cannot be made (a folder we may not write) leaves the write
@@ -427,16 +482,7 @@ void SettingsStore::write(const EndingSignals& atStart)
     // A settings file the user made read-only is left alone, as QSettings did.
     if (::access(native.constData(), F_OK) == 0 && ::access(native.constData(), W_OK) != 0)
         throw failureFromErrno(errno);
-    int error = 0;
-    const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);
-    if (!file && error == EOVERFLOW)
-        throw accessFailure(QStringLiteral("the section [%1] of the settings file holds more than %2 lines")
-                                .arg(section_)
-                                .arg(maxIniSectionLines));
-    if (!file)
-        throw failureFromErrno(error);
-    signalWatch.check();
-    const QByteArray after = withIniSection(before, section_, merged(*file), scratch_, &*file);
+    const QByteArray after = edit(before);
     if (after == before)
         return;
     // The next start would refuse a larger file: it is not written at all.

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/failure.h"
+#include "platform/inisection.h"
 
 #include <functional>
 #include <optional>
@@ -32,13 +33,16 @@ struct EndingSignals;
 // file (or last wrote it) takes its value here; any other key keeps the
 // value the file holds now. A merge rule given by the caller may decide keys
 // of its own, such as counts to add up. A write that would make the file
-// larger than the 16 MiB a read accepts is refused, and the file stays.
+// larger than the 16 MiB a read accepts, or the section longer than
+// maxIniSectionLines, is refused, and the file stays.
 //
 // A signal that ends the program (quitsignals.h) and comes in during a write
 // stops it before the file is replaced, within a tenth of a second in the
 // lock's wait: the file stays whole, the old one. The write that such a
 // signal itself asked for (the save as the window closes) gets a second to
 // find the lock free.
+class SignalWatch;
+
 class SettingsStore {
 public:
     // The section's three versions at a write: as this store read it (or
@@ -55,12 +59,16 @@ public:
     // the lock, with how long it has waited; false cancels the wait, and the
     // write fails.
     using WaitObserver = std::function<bool(const QString& lockName, qint64 waitedMs)>;
+    // What opening reads: the section's values, or only whether the file can
+    // be read at all, for a caller that only clears the section
+    // (clearSection() reads the file again under the lock).
+    enum class Reading { Values, FileOnly };
 
-    explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"));
+    explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"), Reading reading = Reading::Values);
     // With the folders where QSettings may work on private copies of the
     // section, tried in order (scratchfolder.h); where none can hold one,
     // QSettings reads the file itself under its lock.
-    SettingsStore(const QString& section, QStringList scratch);
+    SettingsStore(const QString& section, QStringList scratch, Reading reading = Reading::Values);
     // Writes pending changes that no sync() has tried yet; a failure is lost,
     // so callers that report one call sync() themselves.
     ~SettingsStore();
@@ -83,6 +91,16 @@ public:
     // Writes the section when it changed; false when the file could not be
     // written (writeFailure() tells why) or could not be read at the start.
     bool sync();
+    // Removes the section from the file at once, but for the keys of `keep`
+    // that `keeps` accepts with the value the file holds now: their lines
+    // stay as they are, and they are what the store then holds. Changes not
+    // yet written are dropped. Under the lock a write takes, and the file is
+    // replaced as a write replaces it. QSettings reads only the lines of
+    // those keys, so a section of any line count goes (also one that made
+    // readError() EOVERFLOW), in about the time a read of the file takes.
+    // False, with writeFailure() set, when the file could not be read at the
+    // start (but for EOVERFLOW) or could not be written.
+    bool clearSection(const QStringList& keep = {}, const IniKeepRule& keeps = {});
     // Why the last sync() could not write the file.
     const std::optional<Failure>& writeFailure() const { return writeFailure_; }
     // The signal that stopped the last sync() (writeFailure() names it), 0
@@ -105,6 +123,9 @@ private:
     std::optional<QMap<QString, QString>> readInPlace(int& error) const;
     // Stops where an ending signal comes in after `atStart` (quitsignals.h).
     void write(const EndingSignals& atStart);
+    // Under the lock, `edit` turns the file as it is now into what is written;
+    // stops where `signalWatch` sees an ending signal.
+    void rewrite(const SignalWatch& signalWatch, const std::function<QByteArray(const QByteArray& now)>& edit);
     QMap<QString, QString> merged(const QMap<QString, QString>& file) const;
 
     QString section_;

@@ -9,8 +9,6 @@ namespace {
 
 const QString dirsKey = QStringLiteral("totNumberOfDirsRenamedNew");
 const QString filesKey = QStringLiteral("totNumberOfFilesRenamedNew");
-// What an absent statistic reads as.
-const QString absentStatistic = QStringLiteral("-1");
 
 // The one question the tool asks; Yes is the default answer.
 bool askYes(platform::UiService& ui, const QString& title, const QString& text)
@@ -19,25 +17,20 @@ bool askYes(platform::UiService& ui, const QString& title, const QString& text)
                       QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-// A statistic is put back unless it reads as the number -1 (absent). A text that
-// is no number cannot equal -1, so it goes back as it was read.
-bool storedStatistic(const QString& text)
+// A statistic stays unless it reads as the number -1, which an absent one
+// reads as. A text that is no number cannot equal -1, so it stays as it was.
+bool storedStatistic(const QString&, const QString& text)
 {
     bool isNumber = false;
     const double value = text.trimmed().toDouble(&isNumber);
     return !isNumber || value != -1.0;
 }
 
-// Removes every setting but the two rename statistics, which go back unchanged.
-void removeKeepingStatistics(platform::SettingsStore& store)
+// The settings file, but not the section's values: clearing reads what it
+// needs under the lock, so a section of any size can go.
+platform::SettingsStore openStore()
 {
-    const QString dirs = store.value(dirsKey, absentStatistic);
-    const QString files = store.value(filesKey, absentStatistic);
-    store.deleteSection();
-    if (storedStatistic(dirs))
-        store.setValue(dirsKey, dirs);
-    if (storedStatistic(files))
-        store.setValue(filesKey, files);
+    return platform::SettingsStore(QStringLiteral("Vexor Renamer"), platform::SettingsStore::Reading::FileOnly);
 }
 
 // A store that could not be read is left as it is, and the user told so.
@@ -52,16 +45,17 @@ bool storeReadable(platform::UiService& ui, const platform::SettingsStore& store
     return false;
 }
 
-// The removal reaches the file, or the user is told that it did not. A wait
-// for another program's save shows, and can be cancelled.
-bool storeWritten(platform::UiService& ui, platform::SettingsStore& store)
+// The section goes, but for the statistics of `keep` that were stored; the
+// removal reaches the file, or the user is told that it did not. A wait for
+// another program's save shows, and can be cancelled.
+bool sectionCleared(platform::UiService& ui, platform::SettingsStore& store, const QStringList& keep)
 {
-    bool written = false;
+    bool cleared = false;
     {
         const platform::LockWaitDialog lockWait(store, nullptr, QStringLiteral("Vexor Renamer Purgix"));
-        written = store.sync();
+        cleared = store.clearSection(keep, storedStatistic);
     }
-    if (written)
+    if (cleared)
         return true;
     const QString reason = store.writeFailure() ? store.writeFailure()->errorText().trimmed() : QString();
     ui.message(nullptr, QStringLiteral("Vexor Renamer Purgix"),
@@ -91,12 +85,8 @@ bool askRemove(platform::UiService& ui)
     if (!askYes(ui, QStringLiteral("Vexor Renamer Purgix"),
                 QStringLiteral("Do you want to remove the Vexor Renamer settings from this computer?")))
         return true;
-    platform::SettingsStore store;
-    bool done = storeReadable(ui, store);
-    if (done) {
-        removeKeepingStatistics(store);
-        done = storeWritten(ui, store);
-    }
+    platform::SettingsStore store = openStore();
+    const bool done = storeReadable(ui, store) && sectionCleared(ui, store, {dirsKey, filesKey});
     const bool entriesGone = removeWhatLivesElsewhere(ui);
     return done && entriesGone;
 }
@@ -108,12 +98,8 @@ bool askKeep(platform::UiService& ui)
                               "This is recommended if you are upgrading Vexor Renamer or have other versions "
                               "installed.")))
         return true;
-    platform::SettingsStore store;
-    bool done = storeReadable(ui, store);
-    if (done) {
-        store.deleteSection();
-        done = storeWritten(ui, store);
-    }
+    platform::SettingsStore store = openStore();
+    const bool done = storeReadable(ui, store) && sectionCleared(ui, store, {});
     const bool entriesGone = removeWhatLivesElsewhere(ui);
     return done && entriesGone;
 }

@@ -1636,6 +1636,31 @@ TEST_F(CommandLineTest, ASaveThatWouldPass16MiBLeavesTheFileForTheNextRun)
     EXPECT_TRUE(QFileInfo::exists(dir + "/CD.txt"));
 }
 
+// A save that would leave the section with more lines than a start reads
+// (a section the renamer's own keys push past the bound) is refused naming
+// that cause, in the box and in errors.txt, with status 1, and the file
+// stays byte for byte.
+TEST_F(CommandLineTest, ASaveThatWouldPassTheSectionsLineBoundNamesItsCause)
+{
+    const QString dir = makeDir("files");
+    writeFile("files/ab.TXT");
+    const QString file = platform::SettingsStore().fileName();
+    QByteArray content = "[Vexor%20Renamer]\nCase1=1\nCase2=2\n";
+    for (int i = 0; i < platform::maxIniSectionLines - 10; ++i)
+        content += "unknown" + QByteArray::number(i) + "=1\n";
+    content += "[Other]\nk=1\n";
+    writeFileBytes(file, content);
+    const QByteArray text = "Error 75 (Path/File access error: the settings section would pass 65,536 lines) "
+                            "Error saving settings!";
+    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(text + "\n\nThe settings file " + QFile::encodeName(file) + " could not be written"))
+        << run.err.toStdString();
+    EXPECT_EQ(readLines(programFolder() + "/errors.txt").filter(QString::fromUtf8(text)).size(), 1);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+    EXPECT_TRUE(fileBytes(file) == content);
+}
+
 // Where /proc is not mounted (a chroot, a build container), the settings are
 // read all the same: the stored options rename, the count goes on from the
 // stored one, and the file's other lines stay. The run has a mount namespace

@@ -481,3 +481,159 @@ TEST_F(IniSectionTest, GeneratedFilesWrittenReadBackAsGiven)
         ASSERT_EQ(othersNow, others) << file.toStdString() << "\n----\n" << written.toStdString();
     }
 }
+
+namespace {
+
+const QString dirsKey = QStringLiteral("totNumberOfDirsRenamedNew");
+const QString filesKey = QStringLiteral("totNumberOfFilesRenamedNew");
+
+// Keeps a key unless its value is "-1".
+bool notMinusOne(const QString&, const QString& value)
+{
+    return value != "-1";
+}
+
+} // namespace
+
+// Clearing the section on its bytes gives the very file that writing the
+// kept keys' values through the whole-section path gives, on hand-made files
+// (comments, subsections, the section in several places, CR LF, the keys
+// present, absent, twice, dropped by the rule, not UTF-8) and on generated
+// ones; the values it keeps are those QSettings reads.
+TEST_F(IniSectionTest, ClearingGivesTheFileThatWritingTheKeptValuesGives)
+{
+    const QStringList keep{dirsKey, filesKey};
+    const struct {
+        const char* name;
+        QByteArray file;
+    } files[] = {
+        {"no file", ""},
+        {"no section", "; mine\n[Other]\nk=1\n"},
+        {"both statistics among others, comments around",
+         "; head\n[Other]\nk=1\n\n[Vexor%20Renamer]\n; mine\nMain_Width=11000\ntotNumberOfDirsRenamedNew=12\n"
+         "  ; files\ntotNumberOfFilesRenamedNew=345 ; trailing\ntxtPath=/home/me\n\n; about Third\n[Third]\nz=1\n"},
+        {"no statistics", "[Other]\nk=1\n[Vexor%20Renamer]\na=1\n; after\n\n[Third]\nz=1\n"},
+        {"only one statistic, last in the file without a line end",
+         "[Other]\nk=1\n[Vexor%20Renamer]\na=1\ntotNumberOfFilesRenamedNew=7"},
+        {"CR LF", "[Other]\r\nk=1\r\n[Vexor%20Renamer]\r\na=1\r\ntotNumberOfDirsRenamedNew=3\r\nb=2\r\n\r\n"
+                  "; c\r\n[Third]\r\nz=1\r\n"},
+        {"a statistic of -1 goes, the other stays",
+         "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=-1\ntotNumberOfFilesRenamedNew=5\nx=1\n"},
+        {"both -1", "[Other]\nk=1\n[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=-1\ntotNumberOfFilesRenamedNew=-1\n"},
+        {"the section in several places, a statistic in each",
+         "[Vexor%20Renamer]\na=1\ntotNumberOfDirsRenamedNew=1\n; one\n[Other]\nk=1\n[Vexor%20Renamer]\nb=2\n"
+         "; two\n[Vexor%20Renamer]\ntotNumberOfFilesRenamedNew=9\nc=3\n"},
+        {"a statistic twice, the last one counts",
+         "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=1\nx=1\n[Other]\nk=1\n[Vexor%20Renamer]\n"
+         "totNumberOfDirsRenamedNew=2\n"},
+        {"a statistic twice, the last one -1",
+         "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=4\nx=1\ntotNumberOfDirsRenamedNew=-1\n[Other]\nk=1\n"},
+        {"subsections go whole",
+         "[Vexor%20Renamer\\sub]\ntotNumberOfDirsRenamedNew=1\n; s\n[Vexor%20Renamer]\nsub\\x=1\n"
+         "totNumberOfFilesRenamedNew=2\n[Vexor%20Renamer\\a\\b]\nq=1\n"},
+        {"a statistic not in UTF-8, and a text that is no number",
+         "[Other]\nn=Gr\xfc\xdf"
+         "e\n[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=caf\xe9\ntotNumberOfFilesRenamedNew=lots, \"of\"\nz=1\n"},
+        {"escaped names and blanks", "[Vexor Renamer]\n  tot%4EumberOfDirsRenamedNew  = 8 \nq=1\n[ Vexor%20Renamer ]\n"
+                                     "\ttotNumberOfFilesRenamedNew=\"9\"\n"},
+        {"lines without a key stay with a statistic",
+         "[Vexor%20Renamer]\njunk\ntotNumberOfDirsRenamedNew=1\nmore junk\na=1\n"},
+        {"lines without a key go with a place that keeps none", "[Vexor%20Renamer]\njunk\na=1\n[Other]\nk=1\n"},
+        {"a byte order mark", "\xef\xbb\xbf[Vexor%20Renamer]\na=1\ntotNumberOfDirsRenamedNew=2\n[Other]\nk=1\n"},
+        {"an open quote on the last line", "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=1\na=\"open"},
+        {"a kept line runs on over a removed one", "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=\"1\na=2\"\nb=3\n"},
+        {"a header swallowed by a quote", "[Other]\na=\"x\n[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=1\n\"\nb=2\n"},
+    };
+    const auto check = [&](const QByteArray& file, const QStringList& keys, const platform::IniKeepRule& rule) {
+        QMap<QString, QString> expected = platform::iniSectionValues(file, ours);
+        expected.removeIf([&](const auto& it) { return !keys.contains(it.key()) || !rule(it.key(), it.value()); });
+        QMap<QString, QString> kept;
+        const QByteArray cleared = platform::withIniSectionCleared(file, ours, keys, rule, {root()}, &kept);
+        ASSERT_EQ(kept, expected) << file.toStdString();
+        ASSERT_EQ(cleared, withIniSection(file, ours, expected, {root()})) << file.toStdString();
+        EXPECT_EQ(platform::iniSectionValues(cleared, ours), expected) << file.toStdString();
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        check(f.file, keep, notMinusOne);
+        check(f.file, {}, notMinusOne);
+    }
+
+    const char* const headers[] = {"[Vexor%20Renamer]", "[Vexor%20Renamer\\sub]", "[Other]", "[General]",
+                                   "  [Vexor%20Renamer] ;c"};
+    const char* const keys[] = {"k", "j", "sub\\k", " k ", "%41", "txtFind", "k"};
+    const char* const fragments[] = {"x",  " ",  "\t",   "\"",   "\\",   ",",        ";",         "=",
+                                     "\n", "\r", "\r\n", "\\\n", "\\\r", "\xc3\xa9", "\xe9",      "[",
+                                     "]",  "@",  "#",    "%41",  "\\q",  "\\x41",    "@String(x)"};
+    std::mt19937 random(17);
+    GeneratedIni generated{random, 5, 6};
+    for (int n = 0; n < 600; ++n) {
+        const QByteArray file = generated.file(headers, keys, fragments);
+        // Some values kept, some refused by the rule.
+        check(file, {"k", "A", "txtFind"}, [](const QString&, const QString& value) { return value.size() % 3 != 1; });
+    }
+}
+
+// A section far past the lines a read takes is cleared all the same: the
+// statistics stay as they were, every other byte of the file too, however
+// the lines are made (keys, headers, a key repeated). A kept key that alone
+// would pass the bound, as a list of as many items, is refused and says why.
+TEST_F(IniSectionTest, ASectionOfAnyLineCountIsCleared)
+{
+    const auto repeated = [](const QByteArray& piece, qsizetype count) {
+        QByteArray out;
+        out.reserve(piece.size() * count);
+        for (qsizetype i = 0; i < count; ++i)
+            out += piece;
+        return out;
+    };
+    QByteArray keys, moreKeys;
+    for (int i = 0; i < 35000; ++i) {
+        keys += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        moreKeys += "m" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    }
+    const QByteArray head = "; shared\n[Other]\nname=Gr\xfc\xdf"
+                            "e\n\n";
+    const QByteArray tail = "; about Third\n[Third]\nz=\"a, b\"\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray expected;
+        QMap<QString, QString> kept;
+    } cases[] = {
+        {"many keys, the statistics among them",
+         head + "[Vexor%20Renamer]\n" + keys + "totNumberOfDirsRenamedNew=12\n" + moreKeys +
+             "totNumberOfFilesRenamedNew=345\n\n" + tail,
+         head + "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=12\ntotNumberOfFilesRenamedNew=345\n\n" + tail,
+         {{dirsKey, "12"}, {filesKey, "345"}}},
+        {"many keys, no statistics", head + "[Vexor%20Renamer]\n" + keys + moreKeys + "\n" + tail, head + tail, {}},
+        {"many places",
+         head + repeated("[Vexor%20Renamer]\na=1\n", 70000) + "totNumberOfDirsRenamedNew=3\n" + tail,
+         head + "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=3\n" + tail,
+         {{dirsKey, "3"}}},
+        {"a statistic repeated",
+         head + "[Vexor%20Renamer]\n" + repeated("totNumberOfDirsRenamedNew=1\n", 70000) +
+             "totNumberOfDirsRenamedNew=-1\n" + tail,
+         head + tail,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int error = 0;
+        ASSERT_FALSE(platform::readIniSection(c.file, ours, {root()}, error).has_value());
+        QMap<QString, QString> kept;
+        EXPECT_EQ(platform::withIniSectionCleared(c.file, ours, {dirsKey, filesKey}, notMinusOne, {root()}, &kept),
+                  c.expected);
+        EXPECT_EQ(kept, c.kept);
+    }
+    const QByteArray list = "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=" + repeated("1,", 70000) + "\n";
+    try {
+        platform::withIniSectionCleared(list, ours, {dirsKey}, notMinusOne, {root()});
+        ADD_FAILURE() << "a kept list past the bound was read";
+    } catch (const platform::Failure& failure) {
+        EXPECT_EQ(failure.errorText(), "Error 75 (Path/File access error: the settings section would pass 65,536 "
+                                       "lines) ");
+    }
+    // Cleared without that key, it goes with the rest.
+    EXPECT_EQ(platform::withIniSectionCleared(list, ours, {filesKey}, notMinusOne, {root()}), "");
+}

@@ -765,3 +765,153 @@ TEST_F(SettingsStoreTest, TheWaitForTheLockIsWatchedAndCanBeCancelled)
         EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=b\n");
     }
 }
+
+namespace {
+
+QByteArray numberedKeys(const QByteArray& prefix, int count)
+{
+    QByteArray keys;
+    for (int i = 0; i < count; ++i)
+        keys += prefix + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    return keys;
+}
+
+} // namespace
+
+// The next start refuses a section of more lines than maxIniSectionLines, so
+// a save never makes one, nor writes over one that another program made
+// since the read: it fails naming that cause, and the file stays.
+TEST_F(SettingsStoreTest, ASaveThatWouldPassTheSectionsLineBoundIsRefusedWithItsCause)
+{
+    const QString file = SettingsStore().fileName();
+    const QByteArray head = "; mine\n[Vexor%20Renamer]\ntxtFind=a\n";
+    const QByteArray tail = "[Other]\nk=1\n";
+    const QByteArray nearlyFull = head + numberedKeys("k", int(platform::maxIniSectionLines) - 8) + tail;
+    const QByteArray grownSince = head + numberedKeys("k", int(platform::maxIniSectionLines)) + tail;
+    const struct {
+        const char* name;
+        QByteArray read;   // when the store opens
+        QByteArray atSave; // when it saves
+        int added;         // keys the store adds
+    } cases[] = {
+        {"the save adds keys past the bound", nearlyFull, nearlyFull, 20},
+        {"another program grew the section past it", head + tail, grownSince, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file, c.read);
+        SettingsStore store;
+        ASSERT_EQ(store.readError(), 0);
+        store.setValue("txtFind", "b");
+        for (int i = 0; i < c.added; ++i)
+            store.setValue(QStringLiteral("added%1").arg(i), "x");
+        writeFileBytes(file, c.atSave);
+        EXPECT_FALSE(store.sync());
+        ASSERT_TRUE(store.writeFailure().has_value());
+        EXPECT_EQ(store.writeFailure()->errorText(),
+                  "Error 75 (Path/File access error: the settings section would pass 65,536 lines) ");
+        EXPECT_EQ(fileBytes(file), c.atSave);
+    }
+    // Within the bound, the same save is written.
+    writeFileBytes(file, nearlyFull);
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(SettingsStore().value("txtFind"), "b");
+}
+
+namespace {
+
+const QString dirsKey = QStringLiteral("totNumberOfDirsRenamedNew");
+const QString filesKey = QStringLiteral("totNumberOfFilesRenamedNew");
+
+bool notMinusOne(const QString&, const QString& value)
+{
+    return value != "-1";
+}
+
+} // namespace
+
+// Clearing the section on its bytes leaves the very file that deleting it and
+// setting the kept keys back through a whole read and save leaves, and the
+// store then holds those keys.
+TEST_F(SettingsStoreTest, ClearingLeavesTheFileThatDeletingAndSettingBackLeaves)
+{
+    const QString file = SettingsStore().fileName();
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"both statistics among comments",
+         "; head\n[Other]\nk=1\n\n[Vexor%20Renamer]\n; mine\ntxtPath=/home/me\ntotNumberOfDirsRenamedNew=12\n"
+         "; files\ntotNumberOfFilesRenamedNew=345\nMain_Width=11000\n\n; about Third\n[Third]\nz=\"a, b\"\n"},
+        {"no statistics", "[Other]\nk=1\n[Vexor%20Renamer]\na=1\n\n; after\n[Third]\nz=1\n"},
+        {"one statistic, -1 for the other",
+         "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=-1\na=1\ntotNumberOfFilesRenamedNew=5\n"},
+        {"the section in several places, with a subsection",
+         "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=1\na=1\n[Other]\nk=1\n[Vexor%20Renamer\\sub]\nx=1\n"
+         "[Vexor%20Renamer]\ntotNumberOfFilesRenamedNew=2\ntotNumberOfDirsRenamedNew=3\n; end\n"},
+        {"CR LF", "[Vexor%20Renamer]\r\na=1\r\ntotNumberOfFilesRenamedNew=7\r\n\r\n[Other]\r\nk=1\r\n"},
+        {"not UTF-8", "[Other]\nn=Gr\xfc\xdf"
+                      "e\n[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=\xe9t\xe9\na=1\n"},
+        {"no section", "[Other]\nk=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(file, c.content);
+        {
+            SettingsStore store;
+            const QString dirs = store.value(dirsKey, "-1");
+            const QString files = store.value(filesKey, "-1");
+            store.deleteSection();
+            if (notMinusOne(dirsKey, dirs))
+                store.setValue(dirsKey, dirs);
+            if (notMinusOne(filesKey, files))
+                store.setValue(filesKey, files);
+            ASSERT_TRUE(store.sync());
+        }
+        const QByteArray deleted = fileBytes(file);
+        const QMap<QString, QString> left{{dirsKey, SettingsStore().value(dirsKey, "-1")},
+                                          {filesKey, SettingsStore().value(filesKey, "-1")}};
+
+        writeFileBytes(file, c.content);
+        SettingsStore store(QStringLiteral("Vexor Renamer"), SettingsStore::Reading::FileOnly);
+        EXPECT_TRUE(store.keys().isEmpty());
+        ASSERT_TRUE(store.clearSection({dirsKey, filesKey}, notMinusOne));
+        EXPECT_EQ(fileBytes(file), deleted);
+        for (auto it = left.cbegin(); it != left.cend(); ++it)
+            EXPECT_EQ(store.value(it.key(), "-1"), it.value()) << it.key().toStdString();
+    }
+}
+
+// A section the store refused as far too long goes all the same, under the
+// lock a save takes: the clearing waits for another program's save. Changes
+// not yet written are dropped; the kept keys are the store's values after it.
+TEST_F(SettingsStoreTest, ASectionPastTheBoundIsClearedUnderTheSaveLock)
+{
+    const QString file = SettingsStore().fileName();
+    const QByteArray head = "; mine\n[Other]\nk=1\n\n";
+    const QByteArray tail = "; about Third\n[Third]\nz=1\n";
+    writeFileBytes(file, head + "[Vexor%20Renamer]\n" + numberedKeys("k", 70000) + "totNumberOfDirsRenamedNew=12\n" +
+                             numberedKeys("m", 1000) + "\n" + tail);
+    SettingsStore store;
+    ASSERT_EQ(store.readError(), EOVERFLOW);
+    store.setValue("txtFind", "b");
+    QLockFile held(file + ".lock");
+    ASSERT_TRUE(held.tryLock(0));
+    std::atomic<bool> released{false};
+    std::thread holder([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = true;
+        held.unlock();
+    });
+    const bool cleared = store.clearSection({dirsKey, filesKey}, notMinusOne);
+    holder.join();
+    EXPECT_TRUE(cleared) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
+    EXPECT_TRUE(released);
+    EXPECT_EQ(fileBytes(file), head + "[Vexor%20Renamer]\ntotNumberOfDirsRenamedNew=12\n\n" + tail);
+    EXPECT_EQ(store.readError(), 0);
+    EXPECT_EQ(store.keys(), QStringList{dirsKey});
+    EXPECT_TRUE(store.sync());
+    EXPECT_EQ(SettingsStore().keys(), QStringList{dirsKey});
+}

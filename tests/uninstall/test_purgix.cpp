@@ -522,3 +522,48 @@ TEST_F(PurgixTest, AWaitForTheSettingsLockShowsAndCanBeCancelled)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
+
+// A section of far more lines than the renamer reads (which it refuses) goes
+// all the same, in both removals and in the real program: the statistics
+// stay as they were, every other byte of the file too.
+TEST_F(PurgixTest, ASectionOfAnyLineCountIsRemoved)
+{
+    QByteArray keys;
+    for (int i = 0; i < 35000; ++i)
+        keys += "pathHistory" + QByteArray::number(i) + "=/home/me/" + QByteArray::number(i) + "\nk" +
+                QByteArray::number(i) + "=\"a, b\"\n";
+    const QByteArray tail = "; about Third\n" + sharedTail;
+    const QByteArray huge = sharedHead + "[Vexor%20Renamer]\n; mine\n" + keys.left(keys.indexOf("k17000=")) +
+                            "totNumberOfDirsRenamedNew=12\n" + keys.mid(keys.indexOf("k17000=")) +
+                            "totNumberOfFilesRenamedNew=345\n\n" + tail;
+    const QByteArray withStatistics =
+        sharedHead + "[Vexor%20Renamer]\n; mine\ntotNumberOfDirsRenamedNew=12\ntotNumberOfFilesRenamedNew=345\n\n" +
+        tail;
+    ASSERT_EQ(SettingsStore().readError(), 0);
+    writeFileBytes(storeFile(), huge);
+    ASSERT_EQ(SettingsStore().readError(), EOVERFLOW);
+
+    const struct {
+        QStringList arguments;
+        QMessageBox::StandardButton answer;
+        QByteArray after;
+    } cases[] = {
+        {{}, QMessageBox::Yes, withStatistics},
+        {{"uninst"}, QMessageBox::No, sharedHead + tail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        writeFileBytes(storeFile(), huge);
+        run(c.arguments, c.answer);
+        EXPECT_EQ(fileBytes(storeFile()), c.after);
+    }
+
+    // The program itself, where its question takes its default answer, Yes.
+    writeFileBytes(storeFile(), huge);
+    QProcess p;
+    p.setProcessEnvironment(programEnvironment());
+    p.start(QCoreApplication::applicationDirPath() + "/purgix", {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(fileBytes(storeFile()), withStatistics);
+}
