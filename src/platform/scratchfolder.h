@@ -68,8 +68,8 @@ public:
     // uid with mode 0700, whose flock can be taken (so a live run in another
     // pid namespace, whose pids are not ours, keeps its folder). Nothing they
     // hold is followed: a link in them goes, never what it names. Each
-    // candidate is looked at once in a process; a folder is made in one
-    // anyway.
+    // candidate is looked at once in a process, here or by the constructor,
+    // which looks at those it tries.
     static void removeLeftovers(const QStringList& candidates);
 
 private:
