@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/places.h"
 #include "platform/qtmessages.h"
+#include "platform/qtruntimefolder.h"
 #include "platform/quitsignals.h"
 #include "platform/uiservice.h"
 #include "settings/commandline.h"
@@ -21,7 +22,11 @@ int main(int argc, char** argv)
     // it cannot start.
     platform::QtMessages qtMessages;
     platform::DisplayChoice display;
+    // Qt makes a runtime folder of its own while it starts where the session
+    // gives none: it looks into a private one of ours instead.
+    platform::QtRuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
+    runtimeFolder.end();
     qtMessages.platformChosen();
     // SIGTERM, SIGINT and SIGHUP end the program through its event loop, as
     // Cancel and the close button would; the status is then 128 + the signal.

@@ -215,6 +215,7 @@ WrittenLines writtenByQSettings(const QString& section, const QMap<QString, QStr
 {
     if (whole.isEmpty() && groups.empty())
         return {};
+    ScratchFolder::removeLeftovers(scratch);
     int error = ENOENT;
     for (const QString& candidate : scratch) {
         ScratchFolder folder({candidate});
@@ -224,11 +225,16 @@ WrittenLines writtenByQSettings(const QString& section, const QMap<QString, QStr
         }
         const auto write = [&](const QString& name, const auto& fill) -> std::optional<QByteArray> {
             const QString path = folder.filePath(name);
+            std::optional<QSettings> s(std::in_place, path, QSettings::IniFormat);
+            fill(*s);
             {
-                QSettings s(path, QSettings::IniFormat);
-                fill(s);
-                s.sync();
-                if (s.status() != QSettings::NoError)
+                // QSettings writes (and may write again as it goes) the file
+                // and its temporary and lock files: for us alone.
+                const OwnerOnlyFiles ownerOnly;
+                s->sync();
+                const bool written = s->status() == QSettings::NoError;
+                s.reset();
+                if (!written)
                     return std::nullopt;
             }
             return readBack(path);
@@ -629,6 +635,7 @@ std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, con
         return std::nullopt;
     }
     const QByteArray own = ownLines(data, layout.places);
+    ScratchFolder::removeLeftovers(scratch);
     error = ENOENT;
     for (const QString& candidate : scratch) {
         ScratchFolder folder({candidate});

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <csignal>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -17,6 +18,23 @@ namespace platform {
 // behind: once it is gone, the first one noted is raised again and handled as
 // it would have been. A signal the program ignores stays ignored. One scratch
 // folder at a time, made and removed by one thread.
+//
+// The machine may be shared and the program may run as root with a user's
+// environment ($TMPDIR kept by sudo -E or su), so a candidate is taken only
+// where no other user can touch the path: the folder and every level above it
+// (links resolved) must belong to the user (the effective uid) or root and be
+// writable by nobody else, or have the sticky bit. Anyone who may write a
+// level without the sticky bit may rename what is below it and put a folder
+// of their own in our folder's place; a sticky level keeps the entries that
+// belong to us or root where they are. Because of that, once made and checked
+// (a directory of ours, mode 0700, held open) the folder's path can name
+// nothing but our folder for as long as it lives, and QSettings may open,
+// write and chmod its files by path: no other user can ever reach them.
+//
+// A run that is killed leaves its folder behind. Its name holds the pid of
+// the run that made it, and the run holds an flock on it while it lives: the
+// first time a process looks at a candidate, it removes the folders there of
+// runs that have ended (see removeLeftovers).
 class ScratchFolder {
 public:
     explicit ScratchFolder(const QStringList& candidates);
@@ -26,22 +44,43 @@ public:
 
     // False when no candidate would hold one; error() tells why.
     bool isValid() const { return !path_.isEmpty(); }
-    // The errno of the last candidate tried, 0 when a folder was made.
+    // The errno of the last candidate tried, 0 when a folder was made;
+    // EACCES for a candidate that other users may change.
     int error() const { return error_; }
+    // The folder, with every link above it resolved.
     QString path() const { return path_; }
     // The name of a file in the folder.
     QString filePath(const QString& name) const { return path_ + u'/' + name; }
 
-    // The temporary folder, then $XDG_RUNTIME_DIR: the candidates for a
-    // program that has no folder of its own to add.
-    static QStringList defaultCandidates();
+    // The temporary folder ($TMPDIR, then /tmp where it names another), then
+    // `ownFolders`, then $XDG_RUNTIME_DIR: the candidates for a program, with
+    // its own folders for where no temporary folder can be used.
+    static QStringList defaultCandidates(const QStringList& ownFolders = {});
+
+    // The candidate's path with its links resolved, when only the user and
+    // root may change it and every level above it (see above); else empty,
+    // with `error` set.
+    static QString safePlace(const QString& candidate, int& error);
+
+    // Removes from each safe candidate the scratch folders of runs that have
+    // ended, and only those that are certainly so: our name pattern with a
+    // pid that no longer lives, a directory (not a link) of the effective
+    // uid with mode 0700, whose flock can be taken (so a live run in another
+    // pid namespace, whose pids are not ours, keeps its folder). Nothing they
+    // hold is followed: a link in them goes, never what it names. Each
+    // candidate is looked at once in a process, here or by the constructor,
+    // which looks at those it tries.
+    static void removeLeftovers(const QStringList& candidates);
 
 private:
     static constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
     void restoreSignals();
+    // Makes the folder in the safe place `place`; 0 or the errno.
+    int makeIn(const QString& place);
 
     QString path_;
     int error_ = 0;
+    int fd_ = -1; // the folder, open and locked while it lives
     std::array<struct sigaction, kEndingSignals.size()> previous_{};
     std::array<bool, kEndingSignals.size()> replaced_{};
 };
@@ -49,5 +88,19 @@ private:
 // The ending signal noted while a scratch folder exists and not yet raised
 // again; 0 for none.
 int scratchFolderHeldSignal();
+
+// While it lives, the files and folders the process makes are for their owner
+// alone (umask 077). The mask is the process's, not the thread's: keep the
+// scope to the few calls that make files in a scratch folder.
+class OwnerOnlyFiles {
+public:
+    OwnerOnlyFiles();
+    ~OwnerOnlyFiles();
+    OwnerOnlyFiles(const OwnerOnlyFiles&) = delete;
+    OwnerOnlyFiles& operator=(const OwnerOnlyFiles&) = delete;
+
+private:
+    mode_t previous_;
+};
 
 } // namespace platform

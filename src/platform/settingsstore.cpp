@@ -251,7 +251,6 @@ void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signa
 
 } // namespace
 
-
 SettingsStore::SettingsStore(const QString& section, Reading reading)
     : SettingsStore(section, defaultScratch(), reading)
 {
@@ -290,9 +289,7 @@ QStringList SettingsStore::defaultScratch()
 {
     // The temporary folder first; where it cannot be used, the store's own
     // folder, where the save writes anyway.
-    QStringList scratch = ScratchFolder::defaultCandidates();
-    scratch.insert(1, QFileInfo(storePath()).path());
-    return scratch;
+    return ScratchFolder::defaultCandidates({QFileInfo(storePath()).path()});
 }
 
 std::optional<QMap<QString, QString>> SettingsStore::readInPlace(int& error) const

@@ -1,6 +1,7 @@
 #include "platform/display.h"
 #include "platform/places.h"
 #include "platform/qtmessages.h"
+#include "platform/qtruntimefolder.h"
 #include "platform/uiservice.h"
 #include "uninstall/purgix.h"
 
@@ -16,7 +17,11 @@ int main(int argc, char** argv)
     // display nothing is removed.
     platform::QtMessages qtMessages;
     platform::DisplayChoice display;
+    // Qt makes a runtime folder of its own while it starts where the session
+    // gives none: it looks into a private one of ours instead.
+    platform::QtRuntimeFolder runtimeFolder;
     QApplication app(argc, argv);
+    runtimeFolder.end();
     qtMessages.platformChosen();
     if (!display.opened()) {
         std::fprintf(stderr, "purgix: %s; nothing was removed.\n", display.problem().toLocal8Bit().constData());

@@ -1237,6 +1237,74 @@ TEST_F(CommandLineTest, AGoodRunWithoutADisplayPrintsNothing)
     EXPECT_FALSE(QFileInfo::exists(programFolder() + "/errors.txt"));
 }
 
+// From cron (no runtime folder, and a $TMPDIR that names nothing), started in
+// "/": Qt makes no runtime folder of its own, neither at the root of the file
+// system, where no other user could then make theirs, nor beside $TMPDIR, and
+// a run that goes well prints nothing. Where the tests run as root, the user
+// nobody runs too: Qt could make no folder in "/" for them and would say so.
+TEST_F(CommandLineTest, ARunWithoutARuntimeFolderMakesNoneOfQts)
+{
+    const auto runtimeFolders = [](const QString& where) {
+        return QDir(where).entryList({QStringLiteral("runtime-*")},
+                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList atRoot = runtimeFolders("/");
+    // Each run with places of its own, and a file to rename.
+    const auto places = [this](const QString& own) {
+        for (const char* place : {"/config/Taborin", "/data", "/program", "/home", "/music"})
+            QDir().mkpath(own + place);
+        QSettings store(own + "/config/Taborin/Taborin.ini", QSettings::IniFormat);
+        store.setValue("Vexor Renamer/Case1", "1");
+        store.setValue("Vexor Renamer/Case2", "2");
+        store.sync();
+        writeFileBytes(own + "/music/ab.TXT", "");
+    };
+    struct Run {
+        QString name, own, program;
+        QStringList args;
+    };
+    std::vector<Run> runs;
+    const QString mine = root() + "/mine";
+    places(mine);
+    runs.push_back({"as this user", mine, renamer(), {"/p", mine + "/music", "/e", "modecase", "/x"}});
+    if (::geteuid() == 0) {
+        const QString theirs = root() + "/nobody";
+        places(theirs);
+        Run nobodyRun{"as nobody", theirs, {}, {"/p", theirs + "/music", "/e", "modecase", "/x"}};
+        ASSERT_NO_FATAL_FAILURE(runAsNobody(nobodyRun.program, nobodyRun.args, theirs,
+                                            {"", "/config", "/config/Taborin", "/config/Taborin/Taborin.ini", "/data",
+                                             "/program", "/home", "/music", "/music/ab.TXT"}));
+        if (!nobodyRun.program.isEmpty())
+            runs.push_back(nobodyRun);
+    }
+    const QString path = qEnvironmentVariable("PATH");
+    const QString missing = root() + "/missing";
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name.toStdString());
+        const auto cron = [&](QProcessEnvironment& env) {
+            env.clear();
+            env.insert("PATH", path);
+            env.insert("HOME", r.own + "/home");
+            env.insert("XDG_CONFIG_HOME", r.own + "/config");
+            env.insert("XDG_DATA_HOME", r.own + "/data");
+            env.insert("VEXORREN_HOME", r.own + "/program");
+            env.insert("TMPDIR", missing);
+        };
+        const Outcome run = runIn(r.args, cron, QStringLiteral("/"), r.program);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "");
+        EXPECT_EQ(QDir(r.own + "/music").entryList(QDir::Files), QStringList{"AB.txt"});
+        EXPECT_FALSE(QFileInfo::exists(missing));
+        EXPECT_EQ(runtimeFolders(root()), QStringList());
+        const QStringList made = runtimeFolders("/");
+        EXPECT_EQ(made, atRoot);
+        // Only what this run made, and only while empty.
+        for (const QString& name : made)
+            if (!atRoot.contains(name))
+                QDir("/").rmdir(name);
+    }
+}
+
 // A file-manager entry that the exit cannot write, or cannot remove once the
 // option is off, is an error of the run like a failed save: one error line
 // naming the file and why, the box on standard error, and status 1 although

@@ -7,9 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -27,7 +33,50 @@ extern "C" void noteFolder(int)
 
 } // namespace
 
-class ScratchFolderTest : public TempEnv {};
+class ScratchFolderTest : public TempEnv {
+protected:
+    static constexpr uid_t nobody = 65534;
+    // A folder below work() with exactly `mode`, owned by `owner`.
+    QString folder(const QString& relative, mode_t mode, uid_t owner = ::geteuid())
+    {
+        const QString path = makeDir(relative);
+        const QByteArray name = QFile::encodeName(path);
+        EXPECT_EQ(::chmod(name.constData(), mode), 0) << relative.toStdString();
+        if (owner != ::geteuid()) {
+            EXPECT_EQ(::chown(name.constData(), owner, owner), 0) << relative.toStdString();
+        }
+        return path;
+    }
+    QString link(const QString& relative, const QString& target)
+    {
+        const QString path = work() + "/" + relative;
+        EXPECT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()), 0);
+        return path;
+    }
+    // A candidate, and whether a folder is made in it (else in the next one).
+    struct PlaceCase {
+        const char* name;
+        std::function<QString()> make;
+        bool used;
+    };
+    void expectPlaces(const std::vector<PlaceCase>& cases)
+    {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const QString candidate = cases[i].make();
+            const QString fallback = folder(QStringLiteral("fallback-%1").arg(i), 0700);
+            platform::ScratchFolder made({candidate, fallback});
+            ASSERT_TRUE(made.isValid());
+            const QString expected = QFileInfo(cases[i].used ? candidate : fallback).canonicalFilePath();
+            EXPECT_EQ(QFileInfo(made.path()).path(), expected);
+            platform::ScratchFolder alone({candidate});
+            EXPECT_EQ(alone.isValid(), cases[i].used);
+            if (!cases[i].used) {
+                EXPECT_EQ(alone.error(), EACCES);
+            }
+        }
+    }
+};
 
 // SIGTERM notes whether the watched folder is there when it comes.
 class ScratchFolderSignalTest : public ScratchFolderTest {
@@ -139,4 +188,258 @@ TEST_F(ScratchFolderSignalTest, ASignalToTheProgramWaitsWhileOtherThreadsRun)
     ::sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, &noteFolder);
     ::sigaction(SIGHUP, &hangUpBefore, nullptr);
+}
+
+// A place where another user may rename what we make (so put their own folder
+// in its place between our steps) is never used: the next candidate is.
+TEST_F(ScratchFolderTest, APlaceOthersMayWriteIsPassedOver)
+{
+    expectPlaces({
+        {"open to all", [&] { return folder("open", 0777); }, false},
+        {"open to its group", [&] { return folder("group", 0770); }, false},
+        {"below a folder open to all",
+         [&] {
+             folder("open-above", 0777);
+             return folder("open-above/ours", 0700);
+         },
+         false},
+        {"a link to a folder open to all", [&] { return link("to-open", folder("open-target", 0777)); }, false},
+        {"a link in an open folder to a closed one",
+         [&] {
+             folder("open-with-link", 0777);
+             return link("open-with-link/closed", folder("closed-target", 0700));
+         },
+         true},
+        {"ours, open to all with the sticky bit", [&] { return folder("sticky", 01777); }, true},
+        {"ours, others may read", [&] { return folder("readable", 0755); }, true},
+        {"ours below a folder with the sticky bit",
+         [&] {
+             folder("sticky-above", 01777);
+             return folder("sticky-above/ours", 0700);
+         },
+         true},
+        {"a link to a folder of ours", [&] { return link("to-ours", folder("ours-target", 0700)); }, true},
+    });
+}
+
+// As root with a user's environment (sudo -E, su), a folder of that user is
+// theirs to swap: only root's are used.
+TEST_F(ScratchFolderTest, APlaceAnotherUserOwnsIsPassedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give folders to another user";
+    expectPlaces({
+        {"another user's, closed", [&] { return folder("closed", 0700, nobody); }, false},
+        {"another user's, others may read", [&] { return folder("readable", 0755, nobody); }, false},
+        {"another user's, with the sticky bit", [&] { return folder("sticky", 01777, nobody); }, false},
+        {"below another user's folder",
+         [&] {
+             folder("theirs-above", 0755, nobody);
+             return folder("theirs-above/root", 0700);
+         },
+         false},
+        {"another user's below a folder with the sticky bit",
+         [&] {
+             folder("sticky-above", 01777);
+             return folder("sticky-above/theirs", 0755, nobody);
+         },
+         false},
+        {"a link to another user's folder", [&] { return link("to-theirs", folder("theirs", 0700, nobody)); }, false},
+        {"root's below a folder with the sticky bit",
+         [&] {
+             folder("root-sticky-above", 01777);
+             return folder("root-sticky-above/root", 0700);
+         },
+         true},
+    });
+}
+
+// $TMPDIR first, then /tmp where it names another folder: a root run given a
+// user's temporary folder still has a place. The program's own folders follow,
+// then $XDG_RUNTIME_DIR.
+TEST_F(ScratchFolderTest, TheDefaultPlacesAreTheTemporaryFolderThenTmp)
+{
+    const QString own = root() + "/own";
+    const QString runtime = root() + "/runtime";
+    const QString temporary = makeDir("tmp");
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> tmpdir, runtimeDir;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"no TMPDIR", std::nullopt, QFile::encodeName(runtime), {"/tmp", own, runtime}},
+        {"TMPDIR is /tmp", QByteArray("/tmp/"), std::nullopt, {"/tmp", own}},
+        {"TMPDIR elsewhere",
+         QFile::encodeName(temporary),
+         QFile::encodeName(runtime),
+         {temporary, "/tmp", own, runtime}},
+        // Qt's temporary folder is empty then.
+        {"TMPDIR names nothing", QFile::encodeName(root() + "/missing"), std::nullopt, {"/tmp", own}},
+        {"no runtime folder", QFile::encodeName(temporary), QByteArray(), {temporary, "/tmp", own}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const VariableScope tmpdir("TMPDIR", c.tmpdir);
+        const VariableScope runtimeDir("XDG_RUNTIME_DIR", c.runtimeDir);
+        QStringList got = platform::ScratchFolder::defaultCandidates({own});
+        for (QString& place : got)
+            place = QDir::cleanPath(place);
+        EXPECT_EQ(got, c.expected);
+    }
+    if (::geteuid() != 0)
+        return;
+    // Root given another user's temporary folder: /tmp.
+    const QString theirs = folder("theirs", 01777, nobody);
+    const VariableScope tmpdir("TMPDIR", QFile::encodeName(theirs));
+    platform::ScratchFolder made(platform::ScratchFolder::defaultCandidates());
+    ASSERT_TRUE(made.isValid());
+    EXPECT_EQ(QFileInfo(made.path()).path(), QFileInfo("/tmp").canonicalFilePath());
+}
+
+// The folder's name holds the pid of the run that made it, and the run holds
+// a lock on it while it lives: no run takes it for a leftover.
+TEST_F(ScratchFolderTest, AFolderNamesItsRunAndIsLockedWhileItLives)
+{
+    const QString place = folder("place", 0700);
+    QString made;
+    {
+        platform::ScratchFolder folder({place});
+        ASSERT_TRUE(folder.isValid());
+        made = folder.path();
+        const QString name = QFileInfo(made).fileName();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.vexorren-%1-[A-Za-z0-9]{6}$").arg(::getpid()))
+                        .match(name)
+                        .hasMatch())
+            << name.toStdString();
+        const int fd = ::open(QFile::encodeName(made).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), -1);
+        EXPECT_EQ(errno, EWOULDBLOCK);
+        ::close(fd);
+    }
+    EXPECT_FALSE(QFileInfo::exists(made));
+}
+
+// Folders left by runs that were killed go at the next run, and nothing that
+// might be anything else: a run that lives (here or, holding its lock, in
+// another pid namespace), another user's, another name, a link, another mode.
+TEST_F(ScratchFolderTest, TheFoldersOfEndedRunsGoAndNothingElse)
+{
+    const QString place = folder("place", 0755);
+    const QByteArray ended = QByteArray::number(endedPid());
+    const QString outside = writeFile("outside/kept", "keep");
+    const QString pointedAt = folder("pointed-at", 0700);
+    writeFileBytes(pointedAt + "/kept", "keep");
+    int lockFd = -1;
+    struct Case {
+        QByteArray name;
+        std::function<void(const QString&)> make;
+        bool kept;
+    };
+    const auto leftover = [&](mode_t mode) {
+        return [this, mode, &outside](const QString& path) {
+            ASSERT_TRUE(QDir().mkpath(path + "/sub/deeper"));
+            writeFileBytes(path + "/section.ini", "[x]\n");
+            writeFileBytes(path + "/sub/deeper/lines.ini", "[x]\n");
+            ASSERT_EQ(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(path + "/link").constData()),
+                      0);
+            ASSERT_EQ(::symlink(QFile::encodeName(QFileInfo(outside).path()).constData(),
+                                QFile::encodeName(path + "/sub/folder-link").constData()),
+                      0);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        };
+    };
+    std::vector<Case> cases = {
+        {".vexorren-" + ended + "-AbC123", leftover(0700), false},
+        {".vexorren-" + ended + "-zzzzzz", leftover(0700), false},
+        {".vexorren-" + QByteArray::number(::getpid()) + "-Alive1", leftover(0700), true},
+        {".vexorren-1-Alive1", leftover(0700), true},
+        {".vexorren-" + ended + "-Mode55", leftover(0755), true},
+        {".vexorren-" + ended + "-Ab12", leftover(0700), true},
+        {".vexorren-" + ended + "-AbC1234", leftover(0700), true},
+        {".vexorren-" + ended + "-AbC.23", leftover(0700), true},
+        {".vexorren-0" + ended + "-AbC123", leftover(0700), true},
+        {".vexorren-" + ended + "x-AbC123", leftover(0700), true},
+        {"vexorren-" + ended + "-AbC123", leftover(0700), true},
+        {".vexorren-AbC123", leftover(0700), true},
+        {".vexorren-" + ended + "-Link01",
+         [&](const QString& path) {
+             ASSERT_EQ(::symlink(QFile::encodeName(pointedAt).constData(), QFile::encodeName(path).constData()), 0);
+         },
+         true},
+        {".vexorren-" + ended + "-File01", [&](const QString& path) { writeFileBytes(path, "x"); }, true},
+        // A run in another pid namespace: its pid is none of ours, its lock holds.
+        {".vexorren-" + ended + "-Lockd1",
+         [&](const QString& path) {
+             leftover(0700)(path);
+             lockFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+             ASSERT_GE(lockFd, 0);
+             ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+         },
+         true},
+    };
+    if (::geteuid() == 0)
+        cases.push_back({".vexorren-" + ended + "-Other1",
+                         [&](const QString& path) {
+                             leftover(0700)(path);
+                             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+                         },
+                         true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ASSERT_NO_FATAL_FAILURE(c.make(place + "/" + QString::fromLatin1(c.name)));
+    }
+    {
+        platform::ScratchFolder made({place});
+        ASSERT_TRUE(made.isValid());
+        EXPECT_TRUE(QFileInfo::exists(made.path()));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name.toStdString());
+            struct stat st {};
+            const bool there =
+                ::lstat(QFile::encodeName(place + "/" + QString::fromLatin1(c.name)).constData(), &st) == 0;
+            EXPECT_EQ(there, c.kept);
+        }
+    }
+    if (lockFd >= 0)
+        ::close(lockFd);
+    EXPECT_EQ(fileBytes(outside), "keep");
+    EXPECT_EQ(fileBytes(pointedAt + "/kept"), "keep");
+    EXPECT_EQ(QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+              qsizetype(std::count_if(cases.begin(), cases.end(), [](const Case& c) { return c.kept; })));
+}
+
+// Every candidate given is cleaned, not only the one a folder is made in: a
+// run that could not use the temporary folder left its copy beside the
+// settings file.
+TEST_F(ScratchFolderTest, LeftoversGoFromEveryCandidateLookedAt)
+{
+    const QString first = folder("first", 0700);
+    const QString second = folder("second", 0700);
+    const QByteArray ended = QByteArray::number(endedPid());
+    for (const QString& place : {first, second}) {
+        const QString left = place + "/.vexorren-" + QString::fromLatin1(ended) + "-Left01";
+        ASSERT_TRUE(QDir().mkpath(left));
+        ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0700), 0);
+        writeFileBytes(left + "/section.ini", "[x]\n");
+    }
+    platform::ScratchFolder::removeLeftovers({root() + "/missing", first, second});
+    EXPECT_TRUE(QDir(first).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(second).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// Files made in a scratch folder, QSettings' own among them, are the
+// owner's alone; the mask is the process's, and comes back as it was.
+TEST_F(ScratchFolderTest, FilesMadeMeanwhileAreTheOwnersAlone)
+{
+    const mode_t before = ::umask(022);
+    {
+        const platform::OwnerOnlyFiles ownerOnly;
+        const QString file = writeFile("private", "x");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(::umask(before), mode_t(022));
 }

@@ -915,3 +915,21 @@ TEST_F(SettingsStoreTest, ASectionPastTheBoundIsClearedUnderTheSaveLock)
     EXPECT_TRUE(store.sync());
     EXPECT_EQ(SettingsStore().keys(), QStringList{dirsKey});
 }
+
+// A run killed while its copy of the section lay beside the settings file
+// (where the temporary folder could not be used) leaves it there: the next
+// run that reads the settings removes it, though it makes its own copy in the
+// temporary folder.
+TEST_F(SettingsStoreTest, ACopyLeftBesideTheSettingsFileGoesAtTheNextRead)
+{
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    const QString left =
+        QFileInfo(file).path() + "/.vexorren-" + QString::number(endedPid()) + QStringLiteral("-Left01");
+    ASSERT_TRUE(QDir().mkpath(left));
+    ASSERT_EQ(::chmod(QFile::encodeName(left).constData(), 0700), 0);
+    writeFileBytes(left + "/section.ini", "[Vexor%20Renamer]\ntxtFind=a\n");
+    EXPECT_EQ(SettingsStore().value("txtFind"), "a");
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=a\n");
+}

@@ -22,6 +22,8 @@
 #include <QWheelEvent>
 
 #include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 QPoint indicatorPoint(const QCheckBox* cb)
 {
@@ -436,6 +438,17 @@ QString deadXDisplay()
     }
     ADD_FAILURE() << "every X display from :97 to :999 is taken";
     return QStringLiteral(":999");
+}
+
+pid_t endedPid()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    EXPECT_GT(child, 0) << "fork failed";
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return child;
 }
 
 QByteArray mp3WithId3v1(const QByteArray& artist, const QByteArray& title)

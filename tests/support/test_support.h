@@ -26,6 +26,7 @@
 class QScrollArea;
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 // gtest prints QString as bytes without this.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -265,3 +266,35 @@ private:
 // no socket for it in /tmp/.X11-unix, none in the abstract name space, no lock.
 // Tests of a dead display set DISPLAY to it whatever the machine runs.
 QString deadXDisplay();
+
+// While it lives, the environment variable `name` has `value` (none: unset);
+// then it is as it was.
+class VariableScope {
+public:
+    VariableScope(const char* name, const std::optional<QByteArray>& value) : name_(name)
+    {
+        if (qEnvironmentVariableIsSet(name))
+            saved_ = qgetenv(name);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~VariableScope()
+    {
+        if (saved_)
+            qputenv(name_, *saved_);
+        else
+            qunsetenv(name_);
+    }
+    VariableScope(const VariableScope&) = delete;
+    VariableScope& operator=(const VariableScope&) = delete;
+
+private:
+    const char* name_;
+    std::optional<QByteArray> saved_;
+};
+
+// The pid of a process that has ended: a child of this one that exited and
+// was waited for. A test that needs a run that is gone names it.
+pid_t endedPid();

@@ -195,6 +195,43 @@ TEST_F(PurgixTest, OnTheOffscreenPlatformOnlyItsOwnLinesReachStandardError)
     EXPECT_EQ(sectionKeys(), QStringList({dirsKey, filesKey}));
 }
 
+// From cron (no runtime folder, and a $TMPDIR that names nothing), started in
+// "/": Qt makes no runtime folder of its own, neither at the root of the file
+// system nor beside $TMPDIR, and says nothing of one.
+TEST_F(PurgixTest, AStartWithoutARuntimeFolderMakesNoneOfQts)
+{
+    const auto runtimeFolders = [](const QString& where) {
+        return QDir(where).entryList({QStringLiteral("runtime-*")},
+                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList atRoot = runtimeFolders("/");
+    storeSettings({"12", "345"});
+    const QString missing = root() + "/missing";
+    QProcess p;
+    QProcessEnvironment env;
+    env.insert("PATH", qEnvironmentVariable("PATH"));
+    env.insert("HOME", root() + "/home");
+    env.insert("XDG_CONFIG_HOME", root() + "/config");
+    env.insert("TMPDIR", missing);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory("/");
+    p.start(QCoreApplication::applicationDirPath() + "/purgix", {});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError().toStdString(), (removeTitle + ": " + removeText + "\n").toStdString());
+    EXPECT_EQ(sectionKeys(), QStringList({dirsKey, filesKey}));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(runtimeFolders(root()), QStringList());
+    const QStringList made = runtimeFolders("/");
+    EXPECT_EQ(made, atRoot);
+    // Only what this run made, and only while empty.
+    for (const QString& name : made)
+        if (!atRoot.contains(name))
+            QDir("/").rmdir(name);
+}
+
 struct StatisticsCase {
     const char* name;
     QStringList stored; // directories, files; a null text is not stored
