@@ -111,6 +111,12 @@ bool BoxRules::applyLeaveCorrection(QWidget* box)
     return true;
 }
 
+QString BoxRules::storedText(const QWidget* box, const QString& text) const
+{
+    const auto it = leaveRules_.find(box);
+    return it == leaveRules_.end() ? text : upperCorrected(text, it->second);
+}
+
 void BoxRules::selectsOnFocus(TextBox* box, OptionButton* option)
 {
     onGotFocus(this, box, [box, option] {

@@ -41,6 +41,10 @@ public:
     // The box's leave correction when `box` is one of the number boxes; false
     // for other widgets, which are left alone.
     bool applyLeaveCorrection(QWidget* box);
+    // What a stored `text` becomes as it is loaded into `box`: for a number box
+    // the upper test of its leave correction, which stands in for the typed
+    // length a stored text is not held to; other boxes take the text as it is.
+    QString storedText(const QWidget* box, const QString& text) const;
     // A text box whose focus selects `option` and then its whole text.
     void selectsOnFocus(platform::TextBox* box, platform::OptionButton* option);
     // A spinner click selects `option` and moves the focus to it.
@@ -62,7 +66,7 @@ protected:
 private:
     std::function<void()> changed_;
     std::function<void()> strayFocus_;
-    std::map<QObject*, LeaveRule> leaveRules_;
+    std::map<const QObject*, LeaveRule> leaveRules_;
     std::map<QObject*, platform::OptionButton*> focusOptions_;
     std::set<QObject*> caretBoxes_;
     std::map<QObject*, CaretState> keptCarets_; // taken when the box was last left

@@ -12,9 +12,14 @@ QString leaveCorrected(const QString& text, const LeaveRule& rule)
     const double lowerValue = leadingNumber(t);
     if ((rule.lower == LowerTest::BelowZero && lowerValue < 0) || (rule.lower == LowerTest::Zero && lowerValue == 0))
         t = QString::fromLatin1(rule.lowerText);
-    if (rule.upper != 0 && leadingNumber(t) > rule.upper)
-        t = QString::fromLatin1(rule.upperText);
-    return t;
+    return upperCorrected(t, rule);
+}
+
+QString upperCorrected(const QString& text, const LeaveRule& rule)
+{
+    if (rule.upper != 0 && leadingNumber(text) > rule.upper)
+        return QString::fromLatin1(rule.upperText);
+    return text;
 }
 
 bool numberKeyPasses(QChar typed, bool minusAllowed)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace platform {
@@ -109,7 +110,24 @@ void TextBox::keyPressEvent(QKeyEvent* e)
     if (e->isAccepted())
         return;
     e->accept();
+    if (typingOverLimit(e))
+        return;
     QLineEdit::keyPressEvent(e);
+}
+
+bool TextBox::typingOverLimit(const QKeyEvent* e) const
+{
+    if (typedLimit_ < 0 || isReadOnly())
+        return false;
+    // Shortcuts (paste, undo) and keys without a character are no typing.
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = e->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return false;
+    const qsizetype length = text().size();
+    const qsizetype after = length - selectedText().size() + typed.size();
+    return after > std::max<qsizetype>(typedLimit_, length);
 }
 
 UpDown::UpDown(QLineEdit* buddy, int min, int max, QWidget* parent)
@@ -136,11 +154,18 @@ void UpDown::step(int delta)
     // The spinner steps the number the box's text begins with.
     const QString t = buddy_->text().trimmed();
     qsizetype n = 0;
+    const bool negative = !t.isEmpty() && t[0] == QLatin1Char('-');
     if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))
         ++n;
+    while (n < t.size() && t[n] == QLatin1Char('0'))
+        ++n;
+    const qsizetype significant = n;
     while (n < t.size() && t[n].isDigit())
         ++n;
-    const long long current = t.left(n).toLongLong();
+    // A pasted number too long to read lies beyond either end of the range.
+    const long long current = n - significant > 18
+                                  ? (negative ? -1'000'000'000'000'000'000LL : 1'000'000'000'000'000'000LL)
+                                  : t.left(n).toLongLong();
     const long long next = std::clamp<long long>(current + delta, min_, max_);
     buddy_->setText(QString::number(next));
 }

@@ -49,11 +49,17 @@ signals:
 };
 
 // A text box holds a text of any length, as a stored one may be; a box meant
-// to have a limit sets its own maximum length.
+// to have a limit sets its own maximum length, or a typed limit.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(QWidget* parent = nullptr);
+    // The length typing stops at: a typed character that would make the text
+    // longer than this (or than a longer text set or pasted already is) is
+    // dropped, while typing over a selection still replaces it. Set and pasted
+    // texts are not held to it. Negative: no typed limit.
+    void setTypedLimit(int limit) { typedLimit_ = limit; }
+    int typedLimit() const { return typedLimit_; }
 
 signals:
     // Every change of the text, by the user or by code.
@@ -67,6 +73,10 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool typingOverLimit(const QKeyEvent* e) const;
+    int typedLimit_ = -1;
 };
 
 // Two arrow buttons that step the number of a text box within a range.

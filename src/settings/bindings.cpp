@@ -45,8 +45,15 @@ void SettingsBindings::check(platform::CheckBox* box, int RenameOptions::*option
 
 void SettingsBindings::text(platform::TextBox* box, QString Settings::*field, QString RenameOptions::*option)
 {
+    text(box, field, option, nullptr);
+}
+
+void SettingsBindings::text(platform::TextBox* box, QString Settings::*field, QString RenameOptions::*option,
+                            std::function<QString(const QString&)> loaded)
+{
     Row row = stored(
-        field, [=](const Settings& s) { box->setText(s.*field); }, [=](Settings& s) { s.*field = box->text(); });
+        field, [=](const Settings& s) { box->setText(loaded ? loaded(s.*field) : s.*field); },
+        [=](Settings& s) { s.*field = box->text(); });
     if (option) {
         row.option = option;
         row.readOptions = [=](RenameOptions& o) { o.*option = box->text(); };

@@ -25,6 +25,9 @@ class SettingsBindings {
 public:
     void check(platform::CheckBox* box, int Settings::*field, int RenameOptions::*option = nullptr);
     void text(platform::TextBox* box, QString Settings::*field, QString RenameOptions::*option = nullptr);
+    // As above; the stored text goes into the box as `loaded` makes it.
+    void text(platform::TextBox* box, QString Settings::*field, QString RenameOptions::*option,
+              std::function<QString(const QString&)> loaded);
     // The field is the index of the selected button of the group. An index out
     // of range selects none; with none selected the field keeps its value.
     void options(std::vector<platform::OptionButton*> group, int Settings::*field,

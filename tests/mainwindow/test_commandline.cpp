@@ -1030,6 +1030,66 @@ TEST_F(CommandLineTest, StoredTextsOfAnyLengthComeBackWhole)
     }
 }
 
+// A stored number longer than its box lets one type comes in whole and meets
+// the box's upper test as it loads: the run numbers and pads by the corrected
+// value, and the save writes that back, never the number cut to the box's
+// length (which would start at 100000000 or pad to 15 digits).
+TEST_F(CommandLineTest, StoredNumbersOverTheirBoxesRunAndSaveTheirHighestValue)
+{
+    struct Run {
+        const char* mode;
+        const char* file;
+        std::vector<std::pair<const char*, const char*>> keys;
+        QStringList expected;
+        std::vector<std::pair<const char*, const char*>> saved;
+    };
+    const Run runs[] = {
+        {"modeenum",
+         "a.txt",
+         {{"txtEnumFormat", "<ENUM>-<NAME>"},
+          {"chkEnumAutoZeros", "0"},
+          {"txtEnumZeros", "2"},
+          {"txtEnumStart", "1000000000"},
+          {"txtEnumStep", "1000000"}},
+         {"999999999-a"},
+         {{"txtEnumStart", "999999999"}, {"txtEnumStep", "999999"}, {"txtEnumZeros", "2"}}},
+        {"modeenum",
+         "b.txt",
+         {{"txtEnumFormat", "<ENUM>"}, {"chkEnumAutoZeros", "0"}, {"txtEnumZeros", "045"}, {"txtEnumStart", "7"}},
+         {QString(31, u'0') + "7"},
+         {{"txtEnumZeros", "32"}, {"txtEnumStart", "7"}}},
+        {"modenormalize",
+         "track 7.mp3",
+         {{"txtNormalize", "150"}},
+         {"track " + QString(98, u'0') + "7.mp3"},
+         {{"txtNormalize", "99"}}},
+        // A position past the name's end adds nothing.
+        {"modeadd", "name.txt", {{"txtAdd", "+"}, {"txtAddPos", "1234"}}, {"name.txt"}, {{"txtAddPos", "999"}}},
+        {"modecrop",
+         "12name.txt",
+         {{"txtCropNumber", "2000"}, {"txtCropPos", "1000"}},
+         {"12name.txt"},
+         {{"txtCropNumber", "999"}, {"txtCropPos", "999"}}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::string(r.mode) + " " + r.file);
+        const QString dir = makeDir(QString::fromLatin1(r.mode) + "-" + r.file);
+        writeFile(QFileInfo(dir).fileName() + "/" + r.file);
+        {
+            platform::SettingsStore store;
+            store.deleteSection();
+            for (const auto& [key, value] : r.keys)
+                store.setValue(key, value);
+        }
+        const Outcome run = runIn({"/p", dir, "/e", r.mode, "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name), r.expected);
+        const platform::SettingsStore store;
+        for (const auto& [key, value] : r.saved)
+            EXPECT_EQ(store.value(key), QString::fromLatin1(value)) << key;
+    }
+}
+
 // The folder actions an exit writes run the renamer on a folder whose name
 // has a blank; once the option is off, the next exit removes it.
 TEST_F(CommandLineTest, ExitWritesTheFileManagerEntryWhoseCommandOpensAFolder)

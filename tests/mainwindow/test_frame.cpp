@@ -14,6 +14,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -537,6 +538,34 @@ TEST_F(FrameTest, F5CommitsTheFocusedBoxBeforeTheRun)
         << QDir(work()).entryList(QDir::Files).join(",").toStdString() << " log "
         << !w->executeState().frmExecute.isNull() << " en " << ctl<QPushButton>("cmdExecute")->isEnabled();
     ASSERT_FALSE(w->executeState().frmExecute.isNull()); // the run's log window
+    w->executeState().frmExecute->unload();
+}
+
+// A start value pasted past the box's highest value is corrected by F5's
+// move of the focus before the run numbers the files with it.
+TEST_F(FrameTest, F5CorrectsAPastedNumberBeforeTheRun)
+{
+    writeFile("a.txt");
+    start();
+    ctl<QComboBox>("txtPath")->setEditText(work());
+    w->readDirectory();
+    w->updateFileViews();
+    ctl<platform::TabStrip>("TabStrip")->selectKey("Enum");
+    ctl<platform::OptionButton>("chkEnumTab_Enum")->select();
+    ctl<platform::CheckBox>("chkEnumAutoZeros")->setValue(0);
+    ctl<platform::TextBox>("txtEnumZeros")->setText("1");
+    ctl<platform::TextBox>("txtEnumFormat")->setText("<ENUM>-<NAME>");
+    auto* start = ctl<platform::TextBox>("txtEnumStart");
+    start->setFocus();
+    start->selectAll();
+    QGuiApplication::clipboard()->setText("1000000000");
+    QTest::keyClick(start, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(start->text(), "1000000000");
+    w->updateExecuteButton();
+    QTest::keyClick(start, Qt::Key_F5);
+    EXPECT_EQ(start->text(), "999999999");
+    EXPECT_EQ(QDir(work()).entryList(QDir::Files), QStringList({"999999999-a"}));
+    ASSERT_FALSE(w->executeState().frmExecute.isNull());
     w->executeState().frmExecute->unload();
 }
 

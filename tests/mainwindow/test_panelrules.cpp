@@ -18,7 +18,12 @@ TEST(PanelRules, LeaveCorrectionPerBox)
         {"txtAddPos", kAddPosRule, "", "0"},
         {"txtAddPos", kAddPosRule, "-5", "0"},
         {"txtAddPos", kAddPosRule, "12", "12"},
+        {"txtAddPos", kAddPosRule, "999", "999"},
+        {"txtAddPos", kAddPosRule, "1000", "999"},
         {"txtCropPos", kCropPosRule, "-1", "0"},
+        {"txtCropPos", kCropPosRule, "1234", "999"},
+        {"txtCropNumber", kCropNumberRule, "999", "999"},
+        {"txtCropNumber", kCropNumberRule, "1000", "999"},
         {"txtCropNumber", kCropNumberRule, "", "1"},
         {"txtCropNumber", kCropNumberRule, "0", "1"},
         {"txtCropNumber", kCropNumberRule, "00", "1"},
@@ -44,6 +49,40 @@ TEST(PanelRules, LeaveCorrectionPerBox)
     for (const Case& c : cases)
         EXPECT_EQ(leaveCorrected(QString::fromLatin1(c.text), c.rule), QString::fromLatin1(c.left))
             << c.box << " \"" << c.text << '"';
+}
+
+// A stored text meets only the upper test: an empty, a zero or a negative
+// one stays for the run to judge, as it did when stored.
+TEST(PanelRules, UpperTestAlone)
+{
+    struct Case {
+        const LeaveRule& rule;
+        QString text;
+        QString left;
+    };
+    const QString millionDigits = QString(1000000, u'7');
+    const Case cases[] = {
+        {kEnumStartRule, "1000000000", "999999999"},
+        {kEnumStartRule, "999999999", "999999999"},
+        {kEnumStartRule, "-1000000000", "-1000000000"},
+        {kEnumStartRule, "", ""},
+        {kEnumStartRule, millionDigits, "999999999"},
+        {kEnumStepRule, "1000000", "999999"},
+        {kEnumStepRule, "-1000000", "-1000000"},
+        {kEnumZerosRule, "33", "32"},
+        {kEnumZerosRule, "-3", "-3"},
+        {kNormalizeRule, "100", "99"},
+        {kNormalizeRule, "abc", "abc"},
+        {kAddPosRule, "1000", "999"},
+        {kAddPosRule, "-5", "-5"},
+        {kCropPosRule, "5000x", "999"},
+        {kCropNumberRule, "1000", "999"},
+        {kCropNumberRule, "0", "0"},
+        {kCropNumberRule, "", ""},
+        {kReplaceNumberRule, "5000", "5000"}, // no upper test
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(upperCorrected(c.text, c.rule), c.left) << c.text.left(20).toStdString();
 }
 
 TEST(PanelRules, TypedCharactersOfNumberBoxes)

@@ -6,6 +6,10 @@
 #include "platform/settingsstore.h"
 #include "test_support.h"
 
+#include "mainwindow/panelrules.h"
+
+#include <functional>
+#include <map>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -210,6 +214,179 @@ TEST_F(PanelsTest, TextBoxesHoldStoredTextsOfAnyLength)
         clickTab(c.tab);
         retype(ctl<TextBox>(c.box), "1234567890123");
         EXPECT_EQ(ctl<TextBox>(c.box)->text(), QStringLiteral("1234567890123").left(c.limit));
+    }
+}
+
+namespace {
+
+// The number boxes whose length limit holds for typing only: their panel, the
+// length typing stops at, a number above the box's highest value and that
+// value.
+struct WholeNumberBox {
+    const char* tab;
+    const char* box;
+    int typed;
+    const char* over;
+    const char* highest;
+};
+const WholeNumberBox kWholeNumberBoxes[] = {
+    {"AddCrop", "txtAddPos", 3, "1234", "999"},      {"AddCrop", "txtCropNumber", 3, "5000", "999"},
+    {"AddCrop", "txtCropPos", 3, "1000", "999"},     {"Enum", "txtEnumStart", 9, "1000000000", "999999999"},
+    {"Enum", "txtEnumStep", 6, "1000000", "999999"}, {"Enum", "txtEnumZeros", 2, "100", "32"},
+    {"Enum", "txtNormalize", 2, "150", "99"},
+};
+
+} // namespace
+
+// A stored number comes into its box whole and meets only the box's upper
+// test on the way: one above the highest value comes in as that value, and
+// the exit saves what the box shows. A stored text within the box's range
+// stays as stored, longer than typing allows or not, for the run to judge.
+TEST_F(PanelsTest, StoredNumbersComeInWholeAndMeetTheUpperTest)
+{
+    const QString longNumber = QString(100000, u'7');
+    struct Round {
+        const char* what;
+        std::function<QString(const WholeNumberBox&)> stored;
+        std::function<QString(const WholeNumberBox&)> shown;
+    };
+    const std::map<QString, QString> kept = {
+        {"txtAddPos", "-5"},         {"txtCropNumber", "0"}, {"txtCropPos", "-1"},   {"txtEnumStart", "-12345678901"},
+        {"txtEnumStep", "-1000000"}, {"txtEnumZeros", "-3"}, {"txtNormalize", "07"},
+    };
+    const Round rounds[] = {
+        {"over", [](const WholeNumberBox& b) { return QString::fromLatin1(b.over); },
+         [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); }},
+        {"long", [&](const WholeNumberBox&) { return longNumber; },
+         [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); }},
+        {"highest", [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); },
+         [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); }},
+        {"kept", [&](const WholeNumberBox& b) { return kept.at(QString::fromLatin1(b.box)); },
+         [&](const WholeNumberBox& b) { return kept.at(QString::fromLatin1(b.box)); }},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(r.what);
+        {
+            platform::SettingsStore store;
+            store.deleteSection();
+            for (const WholeNumberBox& b : kWholeNumberBoxes)
+                store.setValue(QString::fromLatin1(b.box), r.stored(b));
+            ASSERT_TRUE(store.sync());
+        }
+        start();
+        for (const WholeNumberBox& b : kWholeNumberBoxes)
+            EXPECT_EQ(ctl<TextBox>(b.box)->text(), r.shown(b)) << b.box;
+        const RenameOptions o = w->readOptions();
+        EXPECT_EQ(o.enumStart, r.shown(kWholeNumberBoxes[3]));
+        EXPECT_EQ(o.normalizeWidth, r.shown(kWholeNumberBoxes[6]));
+        w->close();
+        ASSERT_TRUE(w->exited());
+        dropMainWindow();
+        const platform::SettingsStore store;
+        for (const WholeNumberBox& b : kWholeNumberBoxes)
+            EXPECT_EQ(store.value(QString::fromLatin1(b.box)), r.shown(b)) << b.box;
+    }
+}
+
+// A pasted number (the real clipboard and Ctrl+V) comes in whole, however
+// long; leaving the box by Tab puts one above its highest value down to it.
+// A text of a million digits is held to a thousand characters and costs no
+// more to correct.
+TEST_F(PanelsTest, PastedNumbersComeInWholeAndAreCorrectedWhenLeft)
+{
+    start();
+    clickTab("Enum");
+    tick(ctl<CheckBox>("chkEnumAutoZeros")); // the padding box is editable only without "Auto"
+    ASSERT_TRUE(ctl<TextBox>("txtEnumZeros")->isEnabled());
+    const QString forty = QStringLiteral("1234567890").repeated(4);
+    const QString million = QString(1000000, u'8');
+    for (const WholeNumberBox& b : kWholeNumberBoxes) {
+        SCOPED_TRACE(b.box);
+        TextBox* box = ctl<TextBox>(b.box);
+        clickTab(b.tab);
+        for (const QString& pasted : {QString::fromLatin1(b.over), forty, million}) {
+            clickInto(box);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            paste(box, pasted);
+            EXPECT_TRUE(box->text() == pasted.left(kNumberTextMost)) << box->text().left(50).toStdString();
+            leave(box);
+            EXPECT_EQ(box->text(), b.highest) << pasted.size() << " characters pasted";
+        }
+    }
+}
+
+// Typing stops at the box's length: into a full box (no selection) a digit
+// adds nothing, over a selection it replaces it, and a longer pasted text
+// takes no more typing (also once Backspace has shortened it, while it is
+// still longer than typing fills).
+TEST_F(PanelsTest, TypingStopsAtTheBoxLength)
+{
+    start();
+    clickTab("Enum");
+    tick(ctl<CheckBox>("chkEnumAutoZeros"));
+    for (const WholeNumberBox& b : kWholeNumberBoxes) {
+        SCOPED_TRACE(b.box);
+        TextBox* box = ctl<TextBox>(b.box);
+        clickTab(b.tab);
+        const QString digits = QStringLiteral("1234567890123");
+        retype(box, "1234567890123");
+        EXPECT_EQ(box->text(), digits.left(b.typed));
+        QTest::keyClick(box, Qt::Key_Home);
+        QTest::keyClicks(box, "5");
+        EXPECT_EQ(box->text(), digits.left(b.typed));
+        // Over a selection of one character: the typed one takes its place.
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClicks(box, "6");
+        EXPECT_EQ(box->text(), "6" + digits.mid(1, b.typed - 1));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "4");
+        EXPECT_EQ(box->text(), "4");
+
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        paste(box, QString::fromLatin1(b.over) + "0");
+        const QString pasted = box->text();
+        ASSERT_EQ(pasted, QString::fromLatin1(b.over) + "0");
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClicks(box, "12");
+        EXPECT_EQ(box->text(), pasted);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        EXPECT_EQ(box->text(), pasted.chopped(1));
+        QTest::keyClicks(box, "3"); // still more than typing fills
+        EXPECT_EQ(box->text(), pasted.chopped(1));
+        leave(box);
+        EXPECT_EQ(box->text(), b.highest);
+    }
+}
+
+// A spinner steps a pasted number too long to read as one beyond its range:
+// up gives its highest value, not 1.
+TEST_F(PanelsTest, ASpinnerStepsALongPastedNumberFromTheEndOfItsRange)
+{
+    start();
+    clickTab("Enum");
+    const struct {
+        const char* box;
+        const char* spinner;
+        QString pasted;
+        bool up;
+        const char* stepped;
+    } cases[] = {
+        {"txtNormalize", "UpDownNormalize", QString(30, u'9'), true, "99"},
+        {"txtEnumStart", "UpDownEnum1", QString(30, u'9'), true, "99999"},
+        {"txtEnumStart", "UpDownEnum1", "-" + QString(30, u'9'), false, "-99999"},
+        {"txtEnumStep", "UpDownEnum2", "-" + QString(30, u'9'), true, "-99999"},
+        {"txtEnumStep", "UpDownEnum2", QString(30, u'0') + "41", true, "42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        TextBox* box = ctl<TextBox>(c.box);
+        clickInto(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        paste(box, c.pasted);
+        ASSERT_EQ(box->text(), c.pasted);
+        auto* spinner = ctl<platform::UpDown>(c.spinner);
+        QTest::mouseClick(c.up ? spinner->upButton() : spinner->downButton(), Qt::LeftButton);
+        EXPECT_EQ(box->text(), c.stepped);
     }
 }
 

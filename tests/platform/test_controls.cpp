@@ -5,6 +5,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -66,6 +67,76 @@ TEST(Controls, TextBoxKeyPressCanSwallowKeys)
     QTest::keyClicks(&txt, QStringLiteral("axb"));
     EXPECT_EQ(txt.text(), QStringLiteral("ab"));
     EXPECT_EQ(keys.count(), 3);
+}
+
+// The typed limit holds typing only: a text set or pasted comes in whole, a
+// typed character that would pass the limit (or the longer length a text
+// already has) is dropped, and one typed over a selection replaces it.
+TEST(Controls, TextBoxTypedLimitHoldsTypingOnly)
+{
+    struct Case {
+        const char* what;
+        int limit;
+        const char* start;
+        int selectFrom, selectLength; // -1: the caret at the end, nothing selected
+        const char* typed;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"room left", 3, "1", -1, 0, "234", "123"},
+        {"full box", 3, "123", -1, 0, "4", "123"},
+        {"over a selection", 3, "123", 1, 1, "45", "143"},
+        {"over the whole text", 3, "123", 0, 3, "9876", "987"},
+        {"a longer set text", 3, "12345", -1, 0, "6", "12345"},
+        {"over a selection of a longer text", 3, "12345", 4, 1, "67", "12346"},
+        {"no limit", -1, "12345", -1, 0, "67", "1234567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextBox box;
+        box.setTypedLimit(c.limit);
+        box.show();
+        box.setText(QString::fromLatin1(c.start));
+        ASSERT_EQ(box.text(), QString::fromLatin1(c.start));
+        if (c.selectFrom < 0)
+            box.end(false);
+        else
+            box.setSelection(c.selectFrom, c.selectLength);
+        QTest::keyClicks(&box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box.text(), QString::fromLatin1(c.result));
+    }
+
+    TextBox box;
+    box.setTypedLimit(2);
+    box.show();
+    QApplication::clipboard()->setText(QStringLiteral("123456"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("123456"));
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), QStringLiteral("12345"));
+    QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier); // undo is no typing
+    EXPECT_EQ(box.text(), QStringLiteral("123456"));
+}
+
+// A spinner reads a number too long for it as lying beyond its range.
+TEST(Controls, SpinnerStepsANumberTooLongToReadFromTheEndOfItsRange)
+{
+    const struct {
+        QString text;
+        int delta;
+        const char* result;
+    } cases[] = {
+        {QString(25, u'9'), 1, "99"},      {QString(25, u'9'), -1, "99"},    {"-" + QString(25, u'9'), 1, "-5"},
+        {QString(25, u'0') + "7", 1, "8"}, {"123456789012345678", -1, "99"}, {"41x", 1, "42"},
+    };
+    for (const auto& c : cases) {
+        QWidget w;
+        auto* box = new TextBox(&w);
+        UpDown spinner(box, -5, 99, &w);
+        box->setText(c.text);
+        spinner.step(c.delta);
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.result)) << c.text.toStdString() << " " << c.delta;
+    }
 }
 
 TEST(Controls, TextBoxFocusSignals)

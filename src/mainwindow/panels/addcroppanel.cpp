@@ -114,9 +114,9 @@ void AddCropPanel::addBindings(SettingsBindings& b)
     b.options({optAddBeginning, optAddEnding}, &S::optAddBegEnd, &O::addFromEnd);
     b.options({optCropBeginning, optCropEnding}, &S::optCropBegEnd, &O::cropFromEnd);
     b.text(txtAdd, &S::txtAdd, &O::addText);
-    b.text(txtCropNumber, &S::txtCropNumber, &O::cropCount);
-    b.text(txtAddPos, &S::txtAddPos, &O::addPos);
-    b.text(txtCropPos, &S::txtCropPos, &O::cropPos);
+    bindNumberBox(b, txtCropNumber, &S::txtCropNumber, &O::cropCount);
+    bindNumberBox(b, txtAddPos, &S::txtAddPos, &O::addPos);
+    bindNumberBox(b, txtCropPos, &S::txtCropPos, &O::cropPos);
     b.options({optAdd, optCrop}, &S::optAddCrop, &O::cropMode);
 }
 

@@ -104,11 +104,11 @@ void EnumPanel::addBindings(SettingsBindings& b)
 {
     using S = Settings;
     using O = RenameOptions;
-    b.text(txtNormalize, &S::txtNormalize, &O::normalizeWidth);
+    bindNumberBox(b, txtNormalize, &S::txtNormalize, &O::normalizeWidth);
     b.text(txtEnumFormat, &S::txtEnumFormat, &O::enumFormat);
-    b.text(txtEnumZeros, &S::txtEnumZeros, &O::enumDigits);
-    b.text(txtEnumStart, &S::txtEnumStart, &O::enumStart);
-    b.text(txtEnumStep, &S::txtEnumStep, &O::enumStep);
+    bindNumberBox(b, txtEnumZeros, &S::txtEnumZeros, &O::enumDigits);
+    bindNumberBox(b, txtEnumStart, &S::txtEnumStart, &O::enumStart);
+    bindNumberBox(b, txtEnumStep, &S::txtEnumStep, &O::enumStep);
     b.check(chkEnumAutoZeros, &S::chkEnumAutoZeros, &O::enumAutoDigits);
     b.check(chkEnumResetBetweenDirs, &S::chkEnumResetBetweenDirs, &O::enumResetPerDir);
     b.options({chkEnumTab_Enum, chkEnumTab_Normalize}, &S::chkEnumTab, &O::normalizeMode);

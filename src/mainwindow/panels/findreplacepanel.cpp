@@ -34,8 +34,8 @@ FindReplacePanel::FindReplacePanel(const PanelContext& context, QWidget* parent)
     chkCaseSensitive =
         named(new CheckBox(QStringLiteral("Case Sensitive"), single), QStringLiteral("chkCaseSensitive"));
     chkReplaceMode = named(new CheckBox(QStringLiteral("Swap Mode"), single), QStringLiteral("chkReplaceMode"));
-    txtReplaceStart = numberBox(single, QStringLiteral("txtReplaceStart"), QStringLiteral("0"), 3);
-    txtReplaceCount = numberBox(single, QStringLiteral("txtReplaceCount"), QStringLiteral("0"), 3);
+    txtReplaceStart = shortNumberBox(single, QStringLiteral("txtReplaceStart"), QStringLiteral("0"), 3);
+    txtReplaceCount = shortNumberBox(single, QStringLiteral("txtReplaceCount"), QStringLiteral("0"), 3);
     UpDownReplace1 = named(new UpDown(txtReplaceStart, 0, 999, single), QStringLiteral("UpDownReplace1"));
     UpDownReplace2 = named(new UpDown(txtReplaceCount, 0, 999, single), QStringLiteral("UpDownReplace2"));
     cmdReplaceGetPosition =

@@ -1,6 +1,7 @@
 #include "mainwindow/panels/modepanel.h"
 #include "mainwindow/boxrules.h"
 #include "platform/controls.h"
+#include "settings/bindings.h"
 
 #include <QButtonGroup>
 
@@ -33,6 +34,12 @@ bool ModePanel::applyLeaveCorrection(QWidget* box)
 bool ModePanel::clickFrame(int index)
 {
     return rules_->clickFrame(index);
+}
+
+void ModePanel::bindNumberBox(SettingsBindings& b, platform::TextBox* box, QString Settings::*field,
+                              QString RenameOptions::*option)
+{
+    b.text(box, field, option, [rules = rules_, box](const QString& text) { return rules->storedText(box, text); });
 }
 
 // The two options lie in separate frames, so Qt would not make them exclusive

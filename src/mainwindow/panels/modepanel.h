@@ -8,8 +8,11 @@ class BoxRules;
 class SettingsBindings;
 struct AppState;
 struct PickerValues;
+struct RenameOptions;
+struct Settings;
 namespace platform {
 class OptionButton;
+class TextBox;
 class UiService;
 } // namespace platform
 
@@ -85,6 +88,10 @@ protected:
     // The panel's pair of options, one of them always selected: `first` is
     // sub-option 0, `second` sub-option 1.
     void setOptionPair(platform::OptionButton* first, platform::OptionButton* second);
+    // The binding row of a number box: its stored text goes in whole and meets
+    // the upper test of the box's leave correction on the way.
+    void bindNumberBox(SettingsBindings& b, platform::TextBox* box, QString Settings::*field,
+                       QString RenameOptions::*option);
     const PanelContext ctx;
 
 private:

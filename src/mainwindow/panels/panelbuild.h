@@ -40,7 +40,23 @@ inline void smallerFont(QWidget* w)
     w->setFont(f);
 }
 
-inline platform::TextBox* numberBox(QWidget* parent, const QString& name, const QString& text, int maxLength)
+// A number box that typing fills to `typedLimit` characters. A stored or
+// pasted text comes in whole (up to kNumberTextMost characters) for the box's
+// leave correction to judge.
+inline platform::TextBox* numberBox(QWidget* parent, const QString& name, const QString& text, int typedLimit)
+{
+    auto* t = named(new platform::TextBox(parent), name);
+    t->setMaxLength(kNumberTextMost);
+    t->setTypedLimit(typedLimit);
+    t->setText(text);
+    t->setFixedWidth(12 + 7 * std::min(typedLimit, 6));
+    return t;
+}
+
+// A number box that holds at most `maxLength` characters however they arrive:
+// its leave correction has no upper test, the length keeps it in its
+// spinner's range.
+inline platform::TextBox* shortNumberBox(QWidget* parent, const QString& name, const QString& text, int maxLength)
 {
     auto* t = named(new platform::TextBox(parent), name);
     t->setText(text);
