@@ -1,4 +1,5 @@
 #include "platform/filemanagerentry.h"
+#include "platform/ownfiles.h"
 #include "platform/places.h"
 
 #include <cerrno>
@@ -151,7 +152,8 @@ int makeFolders(const QByteArray& dir)
         if (const int err = makeFolders(dir.left(slash)))
             return err;
     }
-    return ::mkdir(dir.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+    const int err = makeOwnFolder(dir);
+    return err == EEXIST ? 0 : err;
 }
 
 // Puts a new file in the place of `path` in one step: written beside it, then
@@ -166,6 +168,7 @@ QString replaceFile(const QString& path, const QByteArray& content, mode_t mode)
     QTemporaryFile temp(dir + QStringLiteral("/.vexorren-XXXXXX"));
     if (!temp.open() || temp.write(content) != content.size() || !temp.flush())
         return notWritten(temp.errorString());
+    giveOwnerOfPlace(temp.handle(), nativePath(path));
     if (::fchmod(temp.handle(), mode) != 0 || ::fsync(temp.handle()) != 0 ||
         ::rename(nativePath(temp.fileName()).constData(), nativePath(path).constData()) != 0)
         return notWritten(errnoText(errno));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -90,6 +91,55 @@ int readOwnFile(const QByteArray& nativePath, qint64 maxBytes, QByteArray& data)
     return err;
 }
 
+namespace {
+
+// The folder an entry of `nativePath` is in.
+QByteArray folderOf(const QByteArray& nativePath)
+{
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : nativePath.left(slash);
+}
+
+bool changeOwner(int fd, uid_t uid, gid_t gid)
+{
+    return ::fchown(fd, uid, gid) == 0;
+}
+
+// As root: the owner and group of `folder` for what is made in it, when
+// another user owns it.
+void takeFolderOwner(int fd, const QByteArray& folder)
+{
+    if (::geteuid() != 0)
+        return;
+    struct stat st {};
+    if (::stat(folder.constData(), &st) == 0 && st.st_uid != 0)
+        changeOwner(fd, st.st_uid, st.st_gid);
+}
+
+// Opens for appending; a file it has to make is made with O_EXCL, so that
+// only a file made here takes its folder's owner.
+int openAppending(const QByteArray& nativePath)
+{
+    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    for (int round = 0; round < 3; ++round) {
+        int fd = ::open(nativePath.constData(), flags);
+        if (fd >= 0 || errno != ENOENT)
+            return fd;
+        fd = ::open(nativePath.constData(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0) {
+            takeFolderOwner(fd, folderOf(nativePath));
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    // Still missing, yet something has the name: a link to a file not yet
+    // there, which is made through it.
+    return ::open(nativePath.constData(), flags | O_CREAT, 0666);
+}
+
+} // namespace
+
 int openOwnFileForAppend(const QByteArray& nativePath)
 {
     const int place = ownFilePlaceError(nativePath);
@@ -99,8 +149,7 @@ int openOwnFileForAppend(const QByteArray& nativePath)
     }
     // Non-blocking, so a FIFO that took the file's place since the query cannot
     // hold the open; the descriptor's own type then decides.
-    const int fd =
-        ::open(nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = openAppending(nativePath);
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -115,12 +164,63 @@ int openOwnFileForAppend(const QByteArray& nativePath)
 
 int reopenOwnFileForAppend(const QByteArray& nativePath)
 {
-    const int fd =
-        ::open(nativePath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = openAppending(nativePath);
     // A FIFO without a reader answers ENXIO to a non-blocking open.
     if (fd < 0 && errno == ENXIO)
         errno = ENODEV;
     return fd;
+}
+
+void giveOwnerOfPlace(int fd, const QByteArray& place)
+{
+    struct stat old {};
+    if (::lstat(place.constData(), &old) != 0 || !S_ISREG(old.st_mode)) {
+        takeFolderOwner(fd, folderOf(place));
+        return;
+    }
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    // A user may not give a file away, but may keep the old group when a member.
+    if (!changeOwner(fd, old.st_uid, old.st_gid) && now.st_gid != old.st_gid)
+        changeOwner(fd, uid_t(-1), old.st_gid);
+}
+
+int makeOwnFolder(const QByteArray& nativePath)
+{
+    if (::mkdir(nativePath.constData(), 0777) != 0)
+        return errno;
+    if (::geteuid() == 0) {
+        // By the descriptor: a link put in the new folder's place is never
+        // followed to another folder.
+        const int fd = ::open(nativePath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            takeFolderOwner(fd, folderOf(nativePath));
+            ::close(fd);
+        }
+    }
+    return 0;
+}
+
+int makeOwnFolders(const QString& path)
+{
+    const QByteArray clean = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    for (qsizetype at = clean.indexOf('/', 1);; at = clean.indexOf('/', at + 1)) {
+        const QByteArray level = at < 0 ? clean : clean.left(at);
+        struct stat st {};
+        if (::stat(level.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            if (const int err = makeOwnFolder(level); err != 0 && err != EEXIST)
+                return err;
+            if (::stat(level.constData(), &st) != 0)
+                return errno;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        if (at < 0)
+            return 0;
+    }
 }
 
 namespace {
@@ -181,15 +281,15 @@ void replaceOwnFile(const QString& path, const QByteArray& data, bool laterThanO
     // Every write is checked here: a short write on a full disk must fail the
     // whole replacement, not leave a cut file behind.
     const QByteArray target = finalTarget(path);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-    QByteArray temp = dir + "/." + target.mid(slash + 1) + ".XXXXXX";
+    QByteArray temp = folderOf(target) + "/." + target.mid(target.lastIndexOf('/') + 1) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         throw failureFromErrno(errno);
     struct stat old {};
     const bool hadOld = ::stat(target.constData(), &old) == 0;
     const mode_t mode = hadOld ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    // The temporary file is private until it has the owner and the mode.
+    giveOwnerOfPlace(fd, target);
     bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && (!laterThanOld || !hadOld || stampLaterThan(fd, old)) &&
               ::fsync(fd) == 0;
     int err = ok ? 0 : errno;

@@ -70,10 +70,10 @@ void makeFolder(const QString& folder)
         if (::stat(native.constData(), &st) != 0) {
             if (errno != ENOENT)
                 return;
-            if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
-                if (errno != EACCES && errno != EPERM && errno != EROFS)
+            if (const int err = makeOwnFolder(native); err != 0 && err != EEXIST) {
+                if (err != EACCES && err != EPERM && err != EROFS)
                     return;
-                const Failure denied = failureFromErrno(errno);
+                const Failure denied = failureFromErrno(err);
                 throw Failure(denied.number(), denied.description() + QStringLiteral(": the folder ") + level +
                                                    QStringLiteral(" could not be made"));
             }
