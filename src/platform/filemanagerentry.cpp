@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,17 +161,10 @@ int makeFolders(const QByteArray& dir)
 // Empty, or why it failed.
 QString replaceFile(const QString& path, const QByteArray& content, mode_t mode)
 {
-    const QString dir = QFileInfo(path).path();
-    if (const int err = makeFolders(nativePath(dir)))
+    if (const int err = makeFolders(nativePath(QFileInfo(path).path())))
         return notWritten(errnoText(err));
-    QTemporaryFile temp(dir + QStringLiteral("/.vexorren-XXXXXX"));
-    if (!temp.open() || temp.write(content) != content.size() || !temp.flush())
-        return notWritten(temp.errorString());
-    giveOwnerOfPlace(temp.handle(), nativePath(path));
-    if (::fchmod(temp.handle(), mode) != 0 || ::fsync(temp.handle()) != 0 ||
-        ::rename(nativePath(temp.fileName()).constData(), nativePath(path).constData()) != 0)
-        return notWritten(errnoText(errno));
-    temp.setAutoRemove(false);
+    if (const int err = replaceEntry(nativePath(path), content, mode))
+        return notWritten(errnoText(err));
     return QString();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 // The program's own files (settings, logs, configuration lists, a saved log) may
 // be links to regular files that the user set up, and are read and written
@@ -38,13 +40,6 @@ int reopenOwnFileForAppend(const QByteArray& nativePath);
 // rewritten file keeps its owner and group, and what is newly made in a folder
 // of another user becomes that user's, with the folder's group.
 
-// Gives `fd`, a new file about to take the place of `place`, the owner and
-// group of the regular file there now; where there is none and this runs as
-// root, those of the folder `place` is in when another user owns it. What the
-// system refuses (a group the user is not in) is left as it is, as cp -p does.
-// Call it before the file's mode is set: a change of owner may clear bits.
-void giveOwnerOfPlace(int fd, const QByteArray& place);
-
 // Makes the one folder `nativePath`, mode 0777 less the umask: 0, or the
 // errno of mkdir (EEXIST when something is there). As root, a folder made in
 // another user's folder becomes that user's.
@@ -61,8 +56,20 @@ int makeOwnFolders(const QString& path);
 // laterThanOld the new file's modification time is made later, to the
 // millisecond, than the old one's, so a reader that goes by size and time sees
 // the change even within one tick of the file system's clock. The new file has
-// the old one's mode, owner and group (giveOwnerOfPlace). Throws
+// the old one's mode, owner and group (see replaceEntry). Throws
 // platform::Failure.
 void replaceOwnFile(const QString& path, const QByteArray& data, bool laterThanOld = false);
+
+// Puts a new file holding `data` in the place of the entry `nativePath`, as
+// it is, a link included, which is never followed: written beside it, then
+// renamed over it. It has `mode`, else the old file's (the umask's for a new
+// one), and the owner and group of the regular file there before; a user who
+// may not give a file away keeps the old group where a member of it, else
+// what the system gives (as cp -p does). Where there was none and this runs
+// as root, it has the owner and group of its folder when another user owns
+// that folder. 0, or the errno of what failed; a failed write leaves the old
+// file as it was.
+int replaceEntry(const QByteArray& nativePath, const QByteArray& data, std::optional<mode_t> mode = std::nullopt,
+                 bool laterThanOld = false);
 
 } // namespace platform
