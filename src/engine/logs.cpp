@@ -212,13 +212,13 @@ bool Logs::writeLog(const QString& text)
 // says less than a parent that may not be written to.
 static QString makeFolder(const QString& folder)
 {
-    if (QDir().mkpath(folder))
+    if (platform::makeOwnFolders(folder) == 0)
         return QString();
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
     for (qsizetype at = path.indexOf(u'/', 1);; at = path.indexOf(u'/', at + 1)) {
         const QString level = at < 0 ? path : path.left(at);
-        if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0 && errno != EEXIST)
-            return QStringLiteral("Cannot create the folder ") + level + QStringLiteral(": ") + reasonText(errno);
+        if (const int err = platform::makeOwnFolder(QFile::encodeName(level)); err != 0 && err != EEXIST)
+            return QStringLiteral("Cannot create the folder ") + level + QStringLiteral(": ") + reasonText(err);
         if (at < 0)
             return QString(); // made after all, or something is in its place: the open tells
     }

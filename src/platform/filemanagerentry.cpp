@@ -1,4 +1,5 @@
 #include "platform/filemanagerentry.h"
+#include "platform/ownfiles.h"
 #include "platform/places.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -151,7 +151,8 @@ int makeFolders(const QByteArray& dir)
         if (const int err = makeFolders(dir.left(slash)))
             return err;
     }
-    return ::mkdir(dir.constData(), 0777) == 0 || errno == EEXIST ? 0 : errno;
+    const int err = makeOwnFolder(dir);
+    return err == EEXIST ? 0 : err;
 }
 
 // Puts a new file in the place of `path` in one step: written beside it, then
@@ -160,16 +161,10 @@ int makeFolders(const QByteArray& dir)
 // Empty, or why it failed.
 QString replaceFile(const QString& path, const QByteArray& content, mode_t mode)
 {
-    const QString dir = QFileInfo(path).path();
-    if (const int err = makeFolders(nativePath(dir)))
+    if (const int err = makeFolders(nativePath(QFileInfo(path).path())))
         return notWritten(errnoText(err));
-    QTemporaryFile temp(dir + QStringLiteral("/.vexorren-XXXXXX"));
-    if (!temp.open() || temp.write(content) != content.size() || !temp.flush())
-        return notWritten(temp.errorString());
-    if (::fchmod(temp.handle(), mode) != 0 || ::fsync(temp.handle()) != 0 ||
-        ::rename(nativePath(temp.fileName()).constData(), nativePath(path).constData()) != 0)
-        return notWritten(errnoText(errno));
-    temp.setAutoRemove(false);
+    if (const int err = replaceEntry(nativePath(path), content, mode))
+        return notWritten(errnoText(err));
     return QString();
 }
 

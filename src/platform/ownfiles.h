@@ -1,6 +1,8 @@
 #pragma once
+#include <optional>
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 // The program's own files (settings, logs, configuration lists, a saved log) may
 // be links to regular files that the user set up, and are read and written
@@ -23,8 +25,9 @@ int readOwnFile(const QByteArray& nativePath, qint64 maxBytes, QByteArray& data)
 // the descriptor, else -1 with errno as readOwnFile gives it. Never blocks.
 int openOwnFileForRead(const QByteArray& nativePath, qint64 maxBytes);
 
-// Opens an own file for appending, created when missing; -1 with errno set
-// when it cannot be, or when something else than a regular file is there.
+// Opens an own file for appending, created when missing (see makeOwnFolder
+// for its owner); -1 with errno set when it cannot be, or when something else
+// than a regular file is there.
 int openOwnFileForAppend(const QByteArray& nativePath);
 
 // The same for a file already checked by openOwnFileForAppend in this run (the
@@ -32,13 +35,41 @@ int openOwnFileForAppend(const QByteArray& nativePath);
 // still never blocks on a FIFO nor opens a directory.
 int reopenOwnFileForAppend(const QByteArray& nativePath);
 
+// Run as root with a user's environment (sudo -E), the program must leave the
+// user's files the user's, or the user's next run could not read them: a
+// rewritten file keeps its owner and group, and what is newly made in a folder
+// of another user becomes that user's, with the folder's group.
+
+// Makes the one folder `nativePath`, mode 0777 less the umask: 0, or the
+// errno of mkdir (EEXIST when something is there). As root, a folder made in
+// another user's folder becomes that user's.
+int makeOwnFolder(const QByteArray& nativePath);
+
+// Makes the folder and the missing levels above it, each as makeOwnFolder
+// does: 0 when a folder is there at the end, else the errno of the level
+// that failed.
+int makeOwnFolders(const QString& path);
+
 // Replaces the content of an own file as a whole: the data goes to a temporary
 // file beside it (beside the link's target, for a link), which then takes the
 // file's place, so a failed write leaves the old file, or none. With
 // laterThanOld the new file's modification time is made later, to the
 // millisecond, than the old one's, so a reader that goes by size and time sees
-// the change even within one tick of the file system's clock. Throws
+// the change even within one tick of the file system's clock. The new file has
+// the old one's mode, owner and group (see replaceEntry). Throws
 // platform::Failure.
 void replaceOwnFile(const QString& path, const QByteArray& data, bool laterThanOld = false);
+
+// Puts a new file holding `data` in the place of the entry `nativePath`, as
+// it is, a link included, which is never followed: written beside it, then
+// renamed over it. It has `mode`, else the old file's (the umask's for a new
+// one), and the owner and group of the regular file there before; a user who
+// may not give a file away keeps the old group where a member of it, else
+// what the system gives (as cp -p does). Where there was none and this runs
+// as root, it has the owner and group of its folder when another user owns
+// that folder. 0, or the errno of what failed; a failed write leaves the old
+// file as it was.
+int replaceEntry(const QByteArray& nativePath, const QByteArray& data, std::optional<mode_t> mode = std::nullopt,
+                 bool laterThanOld = false);
 
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/places.h"
+#include "platform/ownfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,7 +26,7 @@ QString programFolder()
     QString folder = qEnvironmentVariable("VEXORREN_HOME");
     if (folder.isEmpty())
         folder = xdgHome("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("/vexorren");
-    QDir().mkpath(folder);
+    makeOwnFolders(folder);
     return folder;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ownfiles.h"
 #include "platform/quitsignals.h"
 #include "platform/scratchfolder.h"
+#include "platform/stalelock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -135,10 +136,10 @@ void makeFolder(const QString& folder)
         if (::stat(native.constData(), &st) != 0) {
             if (errno != ENOENT)
                 return;
-            if (::mkdir(native.constData(), 0777) != 0 && errno != EEXIST) {
-                if (errno != EACCES && errno != EPERM && errno != EROFS)
+            if (const int err = makeOwnFolder(native); err != 0 && err != EEXIST) {
+                if (err != EACCES && err != EPERM && err != EROFS)
                     return;
-                const Failure denied = failureFromErrno(errno);
+                const Failure denied = failureFromErrno(err);
                 throw Failure(denied.number(), denied.description() + QStringLiteral(": the folder ") + level +
                                                    QStringLiteral(" could not be made"));
             }
@@ -159,13 +160,6 @@ void checkLockPlace(const QString& lockName)
                                              : QStringLiteral("something that is not a file is in the place of "
                                                               "the lock file ")) +
                         lockName);
-}
-
-bool processLives(qint64 pid)
-{
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
-        return false;
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 // Who holds the lock as its file names them, read once per round so that
@@ -194,19 +188,22 @@ LockHolder readHolder(const QLockFile& lock)
 // program is named as its holder only when the holder the file names lives.
 Failure lockFailure(const LockHolder& holder, const QString& lockName)
 {
-    if (!holder.named)
-        return accessFailure(QStringLiteral("no program that holds it could be read from the lock file ") + lockName);
+    // Left by a program that has ended: the wait tried to remove it.
+    if (!holder.lives && lockHolderEnded(lockName))
+        return accessFailure(
+            QStringLiteral("the lock file %1, left by a program that has ended, could not be removed: %2")
+                .arg(lockName, whyLockStays(lockName)));
+    if (!holder.named) {
+        const QString unread = whyLockUnread(lockName);
+        return accessFailure(QStringLiteral("no program that holds it could be read from the lock file ") + lockName +
+                             (unread.isEmpty() ? QString() : QStringLiteral(": ") + unread));
+    }
     if (!holder.here)
         return accessFailure(
             QStringLiteral("a program on the computer %1 holds the lock file %2").arg(holder.host, lockName));
-    if (holder.lives)
-        return accessFailure(QStringLiteral("another program holds the lock file ") + lockName);
-    // Left by a program that has ended: the wait tried to remove it.
-    QString why;
-    if (::access(QFile::encodeName(QFileInfo(lockName).path()).constData(), W_OK | X_OK) != 0)
-        why = QStringLiteral(": ") + failureFromErrno(errno).description();
-    return accessFailure(QStringLiteral("the lock file %1, left by a program that has ended, could not be removed%2")
-                             .arg(lockName, why));
+    // A holder that lives, or one that has ended while a program it started
+    // still holds its lock on the file.
+    return accessFailure(QStringLiteral("another program holds the lock file ") + lockName);
 }
 
 // The lock, once the holder it names no longer keeps it. A lock file that
@@ -236,6 +233,10 @@ void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signa
         const qint64 now = waited.elapsed();
         if (holder.lives)
             liveSeenAt = now;
+        // QLockFile takes over the lock of a holder that has ended only where
+        // it may open the file for writing.
+        if (!holder.lives && now < liveHolderWaitMs && removeEndedLock(lockName))
+            continue;
         // A live holder may let go between the try and the read, or another
         // run may have made the file and not yet named itself in it: neither
         // is a lock without a holder while a live one was seen of late.

@@ -23,6 +23,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1899,6 +1900,9 @@ TEST_F(CommandLineTest, ASaveStoppedByPermissionsNamesTheCause)
     const QString config = own + "/config";
     const QString folder = config + "/Taborin";
     const QString file = folder + "/Taborin.ini";
+    // The lock file is made here, by root or by the user the tests run as.
+    const struct passwd* me = ::getpwuid(::geteuid());
+    const QString lockOwner = me ? QString::fromLocal8Bit(me->pw_name) : QString::number(::geteuid());
     const struct {
         const char* name;
         QString locked;             // the folder the renamer may not write
@@ -1911,9 +1915,11 @@ TEST_F(CommandLineTest, ASaveStoppedByPermissionsNamesTheCause)
          [&] {
              writeFileBytes(file, "[Vexor%20Renamer]\nCase1=1\nCase2=2\n");
              writeFileBytes(file + ".lock", "2147483647\nvexorren\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+             ASSERT_EQ(::chmod(QFile::encodeName(file + ".lock").constData(), 0644), 0);
          },
          "Error 75 (Path/File access error: the lock file " + file +
-             ".lock, left by a program that has ended, could not be removed: Permission denied)"},
+             ".lock, left by a program that has ended, could not be removed: it belongs to " + lockOwner +
+             " (mode 0644) and the folder " + folder + " may not be written)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1954,4 +1960,74 @@ TEST_F(CommandLineTest, ASaveStoppedByPermissionsNamesTheCause)
         EXPECT_EQ(errors.filter(c.text + " Error saving settings!").size(), 1) << errors.join('\n').toStdString();
         EXPECT_FALSE(QFileInfo::exists(own + "/music/ab.TXT"));
     }
+}
+
+// A run as root with the user's environment (sudo -E) leaves what it writes
+// in the user's folders the user's: the settings file keeps its owner, group
+// and mode, and the logs, lists, folders and file-manager entries it makes
+// are the user's. The user's next run works, also where a root run was killed
+// while it held the settings file's lock.
+TEST_F(CommandLineTest, ARootRunLeavesTheUsersFilesTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's files";
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "running as root without setpriv";
+    const QString own = root() + "/user";
+    const QString file = own + "/config/Taborin/Taborin.ini";
+    for (const char* place : {"/config/Taborin", "/data", "/program", "/home", "/runtime", "/music"})
+        ASSERT_TRUE(QDir().mkpath(own + place));
+    writeFileBytes(file, "[Vexor%20Renamer]\nCase1=1\nCase2=2\n");
+    writeFileBytes(own + "/music/ab.TXT", "");
+    // A folder where a configuration list belongs: the load's error line goes
+    // to errors.txt.
+    ASSERT_TRUE(QDir().mkpath(own + "/program/exceptions.txt"));
+    ASSERT_EQ(::chmod(QFile::encodeName(own + "/runtime").constData(), 0700), 0);
+    const auto allBelow = [&own] {
+        QStringList entries{own};
+        QDirIterator it(own, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << it.next();
+        return entries;
+    };
+    for (const QString& entry : allBelow())
+        ASSERT_EQ(::lchown(QFile::encodeName(entry).constData(), nobody, nobody), 0) << entry.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+    const auto places = [&own](QProcessEnvironment& env) {
+        env.insert("XDG_CONFIG_HOME", own + "/config");
+        env.insert("XDG_DATA_HOME", own + "/data");
+        env.insert("VEXORREN_HOME", own + "/program");
+        env.insert("HOME", own + "/home");
+        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
+    };
+    QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
+
+    const Outcome asRoot = runIn(args, places);
+    EXPECT_EQ(asRoot.status, 1) << asRoot.err.toStdString();
+    ASSERT_EQ(::rmdir(QFile::encodeName(own + "/program/exceptions.txt").constData()), 0);
+    QStringList notTheUsers;
+    for (const QString& entry : allBelow()) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(entry).constData(), &st) != 0 || st.st_uid != nobody || st.st_gid != nobody)
+            notTheUsers << entry;
+    }
+    EXPECT_EQ(notTheUsers, QStringList());
+    for (const char* made : {"/program/log.txt", "/program/errors.txt", "/music/AB.txt"})
+        EXPECT_TRUE(QFileInfo::exists(own + made)) << made;
+    struct stat settings {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &settings), 0);
+    EXPECT_EQ(settings.st_mode & 07777, 0640u);
+
+    // Root's lock file, as a root run killed while saving leaves it.
+    writeFileBytes(file + ".lock", "2147483647\nvexorren\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(file + ".lock").constData(), 0644), 0);
+    writeFileBytes(own + "/music/cd.TXT", "");
+    ASSERT_EQ(::chown(QFile::encodeName(own + "/music/cd.TXT").constData(), nobody, nobody), 0);
+    QString program = renamer();
+    ASSERT_NO_FATAL_FAILURE(runAsNobody(program, args, own, {""}));
+    const Outcome asUser = runIn(args, places, QString(), program);
+    EXPECT_EQ(asUser.status, 0) << asUser.err.toStdString();
+    EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files, QDir::Name), QStringList({"AB.txt", "CD.txt"}));
+    EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
 }

@@ -605,3 +605,37 @@ TEST_F(FileManagerEntryTest, AProgramPathNoFormatCanHoldWritesNothing)
     EXPECT_EQ(allFiles(), QStringList({"/config/Thunar/uca.xml"}));
     EXPECT_EQ(fileBytes(places().thunar), userThunarFile);
 }
+
+// Root's save with the user's folders (sudo -E) leaves the user's Thunar file
+// the user's, with its group and mode, and the files and folders it makes for
+// the other file managers are the user's.
+TEST_F(FileManagerEntryTest, ARootSaveLeavesTheUsersEntriesTheUsers)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give files to another user";
+    constexpr uid_t user = 65534;
+    constexpr gid_t group = 4444;
+    writeFileBytes(places().thunar, userThunarFile);
+    ASSERT_TRUE(QDir().mkpath(root() + "/data"));
+    for (const QString& entry : {root() + "/data", root() + "/config", root() + "/config/Thunar", places().thunar})
+        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), user, group), 0) << entry.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(places().thunar).constData(), 0600), 0);
+    ASSERT_EQ(writeFileManagerEntries("/usr/bin/vexorren"), none);
+    EXPECT_EQ(occurrences(fileBytes(places().thunar), ourElement()), 1);
+    QStringList notTheUsers;
+    QDirIterator it(root() + "/data", QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList entries{places().thunar};
+    while (it.hasNext())
+        entries << it.next();
+    for (const QString& entry : entries) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(entry).constData(), &st) != 0 || st.st_uid != user || st.st_gid != group)
+            notTheUsers << entry;
+    }
+    EXPECT_EQ(notTheUsers, QStringList());
+    EXPECT_EQ(entries.size(), 10); // three files, six folders above them, and Thunar's
+    struct stat thunar {};
+    ASSERT_EQ(::stat(QFile::encodeName(places().thunar).constData(), &thunar), 0);
+    EXPECT_EQ(thunar.st_mode & 07777, 0600u);
+}

@@ -13,9 +13,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <pwd.h>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -932,4 +937,190 @@ TEST_F(SettingsStoreTest, ACopyLeftBesideTheSettingsFileGoesAtTheNextRead)
     EXPECT_EQ(SettingsStore().value("txtFind"), "a");
     EXPECT_FALSE(QFileInfo::exists(left));
     EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=a\n");
+}
+
+namespace {
+
+constexpr uid_t user = 65534;
+constexpr gid_t userGroup = 65534;
+
+// Owner, group and mode (in octal) of an entry, as a triple that prints plainly.
+std::tuple<uid_t, gid_t, std::string> ownerOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {st.st_uid, st.st_gid, QString::number(st.st_mode & 07777, 8).rightJustified(4, u'0').toStdString()};
+}
+
+QString userName(uid_t uid)
+{
+    const struct passwd* entry = ::getpwuid(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(uid);
+}
+
+} // namespace
+
+// A store of another user's (root runs, as sudo -E does, with the user's
+// configuration folder) for tests that act as that user in between.
+class UsersStoreTest : public SettingsStoreTest {
+protected:
+    void SetUp() override
+    {
+        SettingsStoreTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "only root may act as another user and give files away";
+        // The user reaches its configuration folder below the test's.
+        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
+        ASSERT_TRUE(QDir().mkpath(root() + "/config"));
+        ASSERT_EQ(::chown(QFile::encodeName(root() + "/config").constData(), user, userGroup), 0);
+    }
+    QString file() const { return root() + "/config/Taborin/Taborin.ini"; }
+    QString folder() const { return root() + "/config/Taborin"; }
+    // The user's settings folder and file.
+    void makeUsersFile(const QByteArray& content, mode_t mode)
+    {
+        writeFileBytes(file(), content);
+        for (const QString& path : {folder(), file()})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, userGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file()).constData(), mode), 0);
+    }
+    // As the user: the value of txtFind, and a save of `next` that goes through.
+    void userReadsAndSaves(const QString& expected, const QString& next)
+    {
+        const ActingUser acting(user, userGroup, {userGroup});
+        ASSERT_TRUE(acting.ok());
+        SettingsStore store;
+        EXPECT_EQ(store.readError(), 0);
+        EXPECT_EQ(store.value("txtFind"), expected);
+        store.setValue("txtFind", next);
+        EXPECT_TRUE(store.sync()) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
+    }
+};
+
+// Root's save of the user's settings (sudo -E) leaves the file the user's,
+// with its group and mode, and a settings folder and file it makes there are
+// the user's: the user's next run reads and saves them.
+TEST_F(UsersStoreTest, ARootSaveLeavesTheUsersSettingsTheUsers)
+{
+    makeUsersFile("[Vexor%20Renamer]\ntxtFind=a\n", 0640);
+    {
+        SettingsStore store;
+        store.setValue("txtFind", "b");
+        ASSERT_TRUE(store.sync());
+    }
+    EXPECT_EQ(fileBytes(file()), "[Vexor%20Renamer]\ntxtFind=b\n");
+    EXPECT_EQ(ownerOf(file()), std::make_tuple(user, userGroup, std::string("0640")));
+    ASSERT_NO_FATAL_FAILURE(userReadsAndSaves("b", "c"));
+    EXPECT_EQ(fileBytes(file()), "[Vexor%20Renamer]\ntxtFind=c\n");
+
+    QDir(folder()).removeRecursively();
+    {
+        SettingsStore store;
+        store.setValue("txtFind", "d");
+        ASSERT_TRUE(store.sync());
+    }
+    EXPECT_EQ(std::get<0>(ownerOf(folder())), user);
+    EXPECT_EQ(std::get<0>(ownerOf(file())), user);
+    EXPECT_EQ(std::get<1>(ownerOf(file())), userGroup);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"Taborin.ini"});
+    ASSERT_NO_FATAL_FAILURE(userReadsAndSaves("d", "e"));
+}
+
+// A lock file left by a program that has ended is removed by the user's save
+// wherever the folder allows it, whatever the file's own owner and mode: the
+// library takes over only a file it may open for writing.
+TEST_F(UsersStoreTest, ALockLeftByAProgramThatHasEndedGoesWhateverItsMode)
+{
+    const QString lock = file() + ".lock";
+    // No process has this number: it is over any the system gives.
+    const QByteArray ended = "2147483647\nvexorren\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        QByteArray content;
+    } cases[] = {
+        {"root's, left by a root run that was killed", 0, 0644, ended},
+        {"the user's own, made read-only", user, 0444, ended},
+        {"the user's own, with no permission at all", user, 0000, ended},
+        {"the user's own, with no permission and naming no one", user, 0000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeUsersFile("[Vexor%20Renamer]\ntxtFind=a\n", 0644);
+        writeFileBytes(lock, c.content);
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), c.mode), 0);
+        ASSERT_NO_FATAL_FAILURE(userReadsAndSaves("a", "b"));
+        EXPECT_EQ(fileBytes(file()), "[Vexor%20Renamer]\ntxtFind=b\n");
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_EQ(std::get<0>(ownerOf(file())), user);
+    }
+}
+
+// A lock file that stays stops the user's save, and the failure says why: who
+// owns it, its mode, and what of the folder stops its removal; a file that no
+// holder can be read from, or that a program holds a lock on, is never taken
+// for one left by a program that has ended.
+TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
+{
+    const QString lock = file() + ".lock";
+    const QByteArray ended = "2147483647\nvexorren\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const QString rootName = userName(0), usersName = userName(user);
+    const QString leftBy = "the lock file " + lock + ", left by a program that has ended, could not be removed: ";
+    const struct {
+        const char* name;
+        uid_t owner;
+        mode_t mode;
+        QByteArray content;
+        mode_t folderMode; // the settings folder, root's; 0 to leave it the user's
+        bool held;         // a program holds a lock on the file
+        QString text;
+    } cases[] = {
+        {"in a folder the user may not write", 0, 0644, ended, 0755, false,
+         leftBy + "it belongs to " + rootName + " (mode 0644) and the folder " + folder() + " may not be written"},
+        {"in another's folder that all may write, but only owners remove from", 0, 0644, ended, 01777, false,
+         leftBy + "it belongs to " + rootName + " (mode 0644) and the folder " + folder() +
+             " lets only the lock file's owner remove it"},
+        {"the user's own with no permission, in a folder the user may not write", user, 0000, ended, 0755, false,
+         leftBy + "it belongs to " + usersName + " (mode 0000) and the folder " + folder() + " may not be written"},
+        {"root's, readable by root alone", 0, 0600, ended, 0, false,
+         "no program that holds it could be read from the lock file " + lock + ": it belongs to " + rootName +
+             " (mode 0600) and may not be read"},
+        {"the user's own with no permission, held by a program", user, 0000, ended, 0, true,
+         "no program that holds it could be read from the lock file " + lock + ": it belongs to " + usersName +
+             " (mode 0000) and may not be read"},
+        {"naming a program that has ended, held by a program", 0, 0644, ended, 0, true,
+         "another program holds the lock file " + lock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeUsersFile("[Vexor%20Renamer]\ntxtFind=a\n", 0644);
+        writeFileBytes(lock, c.content);
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), c.mode), 0);
+        if (c.folderMode != 0) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), 0, 0), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), c.folderMode), 0);
+        }
+        const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        if (c.held)
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        {
+            const ActingUser acting(user, userGroup, {userGroup});
+            ASSERT_TRUE(acting.ok());
+            SettingsStore store;
+            store.setValue("txtFind", "b");
+            EXPECT_FALSE(store.sync());
+            ASSERT_TRUE(store.writeFailure().has_value());
+            EXPECT_EQ(store.writeFailure()->errorText(), "Error 75 (Path/File access error: " + c.text + ") ");
+        }
+        ::close(holder);
+        EXPECT_TRUE(QFileInfo::exists(lock));
+        EXPECT_EQ(fileBytes(file()), "[Vexor%20Renamer]\ntxtFind=a\n");
+        ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+        QDir(folder()).removeRecursively();
+    }
 }

@@ -21,7 +21,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -421,6 +424,30 @@ FileSizeLimit::~FileSizeLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &saved_);
     std::signal(SIGXFSZ, savedHandler_);
+}
+
+ActingUser::ActingUser(uid_t uid, gid_t gid, std::vector<gid_t> groups)
+{
+    if (::geteuid() != 0)
+        return;
+    savedGid_ = ::getegid();
+    savedGroups_.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
+    if (::getgroups(int(savedGroups_.size()), savedGroups_.data()) != int(savedGroups_.size()))
+        return;
+    switched_ = true;
+    // The groups and the group first: once the user is not root, neither may change.
+    ok_ = ::setgroups(groups.size(), groups.data()) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+}
+
+ActingUser::~ActingUser()
+{
+    if (!switched_)
+        return;
+    const bool back =
+        ::seteuid(0) == 0 && ::setegid(savedGid_) == 0 && ::setgroups(savedGroups_.size(), savedGroups_.data()) == 0;
+    // A test process left as another user would fail everything after it.
+    if (!back)
+        std::abort();
 }
 
 QString deadXDisplay()

@@ -262,6 +262,25 @@ private:
     void (*savedHandler_)(int) = nullptr;
 };
 
+// While it lives, this process (run as root) acts as the user `uid` with the
+// group `gid` and the other groups `groups`: the system checks its permissions
+// as for that user, and it may not give a file away. Root's ids come back when
+// it ends. ok() is false where the process is not root, or a switch failed.
+class ActingUser {
+public:
+    ActingUser(uid_t uid, gid_t gid, std::vector<gid_t> groups = {});
+    ~ActingUser();
+    ActingUser(const ActingUser&) = delete;
+    ActingUser& operator=(const ActingUser&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::vector<gid_t> savedGroups_;
+    gid_t savedGid_ = 0;
+    bool switched_ = false;
+    bool ok_ = false;
+};
+
 // An X display name (":97" or the next free number) that no server answers on:
 // no socket for it in /tmp/.X11-unix, none in the abstract name space, no lock.
 // Tests of a dead display set DISPLAY to it whatever the machine runs.
