@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -378,20 +377,26 @@ bool SettingsStore::sync()
         cleared_ = false;
         return true;
     }
-    try {
-        write(atStart);
-    } catch (const Failure& failure) {
-        writeFailure_ = failure;
+    if (!attempt([&] { write(atStart); }))
         return false;
-    } catch (const StoppedBySignal& stop) {
-        stoppedBy_ = stop.signalNumber;
-        writeFailure_ = signalFailure(stop.signalNumber);
-        return false;
-    }
     // The next write merges what changed after this one.
     read_ = values_;
     cleared_ = false;
     return true;
+}
+
+bool SettingsStore::attempt(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Failure& failure) {
+        writeFailure_ = failure;
+    } catch (const StoppedBySignal& stop) {
+        stoppedBy_ = stop.signalNumber;
+        writeFailure_ = signalFailure(stop.signalNumber);
+    }
+    return false;
 }
 
 QMap<QString, QString> SettingsStore::merged(const QMap<QString, QString>& file) const
@@ -428,19 +433,14 @@ bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& kee
         return false;
     }
     QMap<QString, QString> kept;
-    try {
-        // No folder is made: with no file there is nothing to clear.
+    // No folder is made: with no file there is nothing to clear.
+    const bool cleared = attempt([&] {
         rewrite(signalWatch, [&](const QByteArray& now) {
             return withIniSectionCleared(now, section_, keep, keeps, scratch_, &kept);
         });
-    } catch (const Failure& failure) {
-        writeFailure_ = failure;
+    });
+    if (!cleared)
         return false;
-    } catch (const StoppedBySignal& stop) {
-        stoppedBy_ = stop.signalNumber;
-        writeFailure_ = signalFailure(stop.signalNumber);
-        return false;
-    }
     readError_ = 0;
     read_ = values_ = kept;
     cleared_ = false;

@@ -126,6 +126,9 @@ private:
     // Under the lock, `edit` turns the file as it is now into what is written;
     // stops where `signalWatch` sees an ending signal.
     void rewrite(const SignalWatch& signalWatch, const std::function<QByteArray(const QByteArray& now)>& edit);
+    // Runs a write; false, with writeFailure() (and stoppedBySignal()) set,
+    // where it failed or a signal stopped it.
+    bool attempt(const std::function<void()>& work);
     QMap<QString, QString> merged(const QMap<QString, QString>& file) const;
 
     QString section_;
