@@ -15,10 +15,11 @@ namespace platform {
 // stays there and which no other user can make theirs, who are told so on
 // every start. Made just before the application object and ended just after
 // it, this gives Qt a private scratch folder to look into instead where the
-// variable names nothing, so that nothing is made where the program does not
-// work; then $XDG_RUNTIME_DIR is as it was, for Qt and for any program
-// started. A variable that names a folder stays as it is, whoever owns it: a
-// Wayland client finds its display there (after sudo -E too).
+// variable names nothing Qt takes (also a folder that is another user's, as
+// after sudo -E, or open to others), so that nothing is made where the
+// program does not work; then $XDG_RUNTIME_DIR is as it was, for Qt and for
+// any program started. A folder a Wayland display is found in stays as it
+// is, whoever owns it (after sudo -E too): the window needs it.
 class QtRuntimeFolder {
 public:
     QtRuntimeFolder();

@@ -21,10 +21,16 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
     ASSERT_EQ(::chmod(QFile::encodeName(ownFolder).constData(), 0700), 0);
     const QString openFolder = makeDir("open");
     ASSERT_EQ(::chmod(QFile::encodeName(openFolder).constData(), 0755), 0);
+    // Mode 0700 but not ours where the tests may give it away (as root).
+    const QString othersFolder = makeDir("others");
+    ASSERT_EQ(::chmod(QFile::encodeName(othersFolder).constData(), ::geteuid() == 0 ? 0700 : 0750), 0);
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534), 0);
     struct Case {
         const char* name;
         std::optional<QByteArray> value;
         bool replaced;
+        std::optional<QByteArray> wayland = std::nullopt;
     };
     const std::vector<Case> cases = {
         {"unset", std::nullopt, true},
@@ -32,9 +38,13 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
         {"relative", QByteArray("runtime"), true},
         {"naming nothing", QFile::encodeName(root() + "/missing/runtime"), true},
         {"naming a file", QFile::encodeName(writeFile("a-file") + "/runtime"), true},
-        // A folder stays, whoever's: a Wayland client finds its display there.
         {"a folder of ours", QFile::encodeName(ownFolder), false},
-        {"a folder open to others", QFile::encodeName(openFolder), false},
+        // Qt would not take these and would make one of its own beside them.
+        {"a folder open to others", QFile::encodeName(openFolder), true},
+        {"another user's folder", QFile::encodeName(othersFolder), true},
+        // A Wayland client finds its display there: it stays, whoever's.
+        {"a folder holding the Wayland display", QFile::encodeName(openFolder), false, "wayland-0"},
+        {"a Wayland display named in full", QFile::encodeName(openFolder), true, "/run/wayland-0"},
     };
     const auto entries = [&] {
         return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -42,6 +52,7 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const VariableScope variable("XDG_RUNTIME_DIR", c.value);
+        const VariableScope wayland("WAYLAND_DISPLAY", c.wayland);
         QString given;
         {
             platform::QtRuntimeFolder runtime;
