@@ -148,6 +148,34 @@ QString withoutControlChars(const QString& value)
     return s;
 }
 
+namespace {
+
+// The bytes in UTF-8 of the character at `i`, which is moved onto the second
+// unit of a pair; an unpaired surrogate is written as U+FFFD.
+int utf8BytesAt(QStringView text, qsizetype& i)
+{
+    const char16_t u = text[i].unicode();
+    if (u < 0x80)
+        return 1;
+    if (u < 0x800)
+        return 2;
+    if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i;
+        return 4;
+    }
+    return 3;
+}
+
+} // namespace
+
+qsizetype utf8Bytes(QStringView text)
+{
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes += utf8BytesAt(text, i);
+    return bytes;
+}
+
 bool levelTooLong(QStringView resolvedName)
 {
     // No UTF-16 unit takes more than three bytes: most names are judged by their size alone.
@@ -156,19 +184,10 @@ bool levelTooLong(QStringView resolvedName)
         return false;
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = resolvedName[i].unicode();
-        if (u == u'/')
+        if (resolvedName[i] == u'/')
             bytes = 0;
-        else if (u < 0x80)
-            bytes += 1;
-        else if (u < 0x800)
-            bytes += 2;
-        else if (QChar::isHighSurrogate(u) && i + 1 < n && resolvedName[i + 1].isLowSurrogate()) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3; // an unpaired surrogate is written as U+FFFD
-        }
+        else
+            bytes += utf8BytesAt(resolvedName, i);
         if (bytes > MaxLevelBytes)
             return true;
     }

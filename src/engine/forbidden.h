@@ -47,6 +47,8 @@ DotLevel dotLevelOf(const QString& resolvedName);
 inline constexpr qsizetype MaxLevelBytes = 255;
 // A level of a resolved name that the system would refuse as too long.
 bool levelTooLong(QStringView resolvedName);
+// The bytes of the text in UTF-8, as levelTooLong counts them.
+qsizetype utf8Bytes(QStringView text);
 
 // The longest name a rule may compute, in UTF-16 units. A longer result is a
 // failed item: the transforms stop growing it once it is longer, the preview

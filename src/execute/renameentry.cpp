@@ -132,26 +132,6 @@ void warn(ExecuteHost& h, Kind kind, const QString& oldName, const QString& newN
     countWarning(h);
 }
 
-// Bytes of the name in UTF-8, as levelTooLong counts them.
-qsizetype utf8Length(QStringView name)
-{
-    qsizetype bytes = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t u = name[i].unicode();
-        if (u < 0x80)
-            bytes += 1;
-        else if (u < 0x800)
-            bytes += 2;
-        else if (QChar::isHighSurrogate(u) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += 3;
-        }
-    }
-    return bytes;
-}
-
 // A name refused as too long, as the lines show it: its head, and a note of
 // how long it is. `built` is true when the rule stopped building it at the
 // bound, so its whole length is not known.
@@ -167,7 +147,7 @@ ShownName shownTooLong(const QString& name, bool built)
     else if (!built)
         return out;
     out.note = built ? QStringLiteral("(cut: the name is longer than %1 characters)").arg(MaxNameLength)
-                     : QStringLiteral("(cut: the name is %1 bytes long)").arg(utf8Length(name));
+                     : QStringLiteral("(cut: the name is %1 bytes long)").arg(utf8Bytes(name));
     return out;
 }
 

@@ -137,31 +137,15 @@ std::optional<QByteArray> readRegular(const QString& path, bool followLink, int*
     return content;
 }
 
-// Makes the folder and those above it; 0 or why not. Folders above the file
-// may be links (a configuration folder kept elsewhere); the file never is.
-int makeFolders(const QByteArray& dir)
-{
-    struct stat st {};
-    if (::stat(dir.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT)
-        return errno;
-    const qsizetype slash = dir.lastIndexOf('/');
-    if (slash > 0) {
-        if (const int err = makeFolders(dir.left(slash)))
-            return err;
-    }
-    const int err = makeOwnFolder(dir);
-    return err == EEXIST ? 0 : err;
-}
-
 // Puts a new file in the place of `path` in one step: written beside it, then
 // renamed over it. The rename replaces whatever has the name, a link included,
 // and never follows a link, so no other file is ever opened for writing.
 // Empty, or why it failed.
 QString replaceFile(const QString& path, const QByteArray& content, mode_t mode)
 {
-    if (const int err = makeFolders(nativePath(QFileInfo(path).path())))
+    // Folders above the file may be links (a configuration folder kept
+    // elsewhere); the file never is.
+    if (const int err = makeOwnFolders(QFileInfo(path).path()))
         return notWritten(errnoText(err));
     if (const int err = replaceEntry(nativePath(path), content, mode))
         return notWritten(errnoText(err));

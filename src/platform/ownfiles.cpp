@@ -241,7 +241,7 @@ int makeOwnFolder(const QByteArray& nativePath)
     return 0;
 }
 
-int makeOwnFolders(const QString& path)
+int makeOwnFolders(const QString& path, QString* unmade)
 {
     const QByteArray clean = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     for (qsizetype at = clean.indexOf('/', 1);; at = clean.indexOf('/', at + 1)) {
@@ -250,8 +250,11 @@ int makeOwnFolders(const QString& path)
         if (::stat(level.constData(), &st) != 0) {
             if (errno != ENOENT)
                 return errno;
-            if (const int err = makeOwnFolder(level); err != 0 && err != EEXIST)
+            if (const int err = makeOwnFolder(level); err != 0 && err != EEXIST) {
+                if (unmade)
+                    *unmade = QFile::decodeName(level);
                 return err;
+            }
             if (::stat(level.constData(), &st) != 0)
                 return errno;
         }

@@ -47,8 +47,8 @@ int makeOwnFolder(const QByteArray& nativePath);
 
 // Makes the folder and the missing levels above it, each as makeOwnFolder
 // does: 0 when a folder is there at the end, else the errno of the level
-// that failed.
-int makeOwnFolders(const QString& path);
+// that failed. Where making a level failed, `unmade` (when given) names it.
+int makeOwnFolders(const QString& path, QString* unmade = nullptr);
 
 // Replaces the content of an own file as a whole: the data goes to a temporary
 // file beside it (beside the link's target, for a link), which then takes the

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,13 +13,10 @@ namespace platform {
 
 namespace {
 
-// The pipe's ends as the handler and quitSignalPending() see them; -1 while
-// no QuitSignals lives. A handler can reach nothing but such a value.
+// The pipe's end as the handler sees it; -1 while no QuitSignals lives. A
+// handler can reach nothing but such a value.
 std::atomic<int> handlerFd{-1};
-std::atomic<int> waitingFd{-1};
-// The first signal served by the live QuitSignals, 0 before any.
-std::atomic<int> servedSignal{0};
-// The signals its handler took, and the first of them, 0 before any.
+// The signals the handler took, and the first of them, 0 before any.
 std::atomic<int> arrivedCount{0};
 std::atomic<int> arrivedFirst{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the pipe's end without a lock");
@@ -68,8 +64,6 @@ QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
     readFd_ = fds[0];
     writeFd_ = fds[1];
     handlerFd.store(writeFd_);
-    waitingFd.store(readFd_);
-    servedSignal.store(0);
     arrivedCount.store(0);
     arrivedFirst.store(0);
     notifier_ = new QSocketNotifier(readFd_, QSocketNotifier::Read, this);
@@ -85,8 +79,6 @@ QuitSignals::~QuitSignals()
         if (installed_[i])
             ::sigaction(kSignals[i], &previous_[i], nullptr);
     handlerFd.store(-1);
-    waitingFd.store(-1);
-    servedSignal.store(0);
     arrivedCount.store(0);
     arrivedFirst.store(0);
     delete notifier_;
@@ -113,23 +105,15 @@ void QuitSignals::drain()
         served.insert(served.end(), bytes, bytes + n);
     }
     for (const int signalNumber : served) {
-        if (first_ == 0) {
+        if (first_ == 0)
             first_ = signalNumber;
-            servedSignal.store(signalNumber);
-        }
         emit arrived(signalNumber);
     }
 }
 
 bool quitSignalPending()
 {
-    if (servedSignal.load(std::memory_order_relaxed) != 0)
-        return true;
-    const int fd = waitingFd.load(std::memory_order_relaxed);
-    if (fd < 0)
-        return false;
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+    return arrivedCount.load(std::memory_order_relaxed) != 0;
 }
 
 EndingSignals endingSignals()

@@ -126,27 +126,13 @@ namespace {
 // made for lack of permission is named; any other cause shows in the write.
 void makeFolder(const QString& folder)
 {
-    const QString clean = QDir::cleanPath(folder);
-    for (qsizetype from = 1;;) {
-        const qsizetype slash = clean.indexOf(u'/', from);
-        const QString level = slash < 0 ? clean : clean.left(slash);
-        const QByteArray native = QFile::encodeName(level);
-        struct stat st {};
-        if (::stat(native.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return;
-            if (const int err = makeOwnFolder(native); err != 0 && err != EEXIST) {
-                if (err != EACCES && err != EPERM && err != EROFS)
-                    return;
-                const Failure denied = failureFromErrno(err);
-                throw Failure(denied.number(), denied.description() + QStringLiteral(": the folder ") + level +
-                                                   QStringLiteral(" could not be made"));
-            }
-        }
-        if (slash < 0)
-            return;
-        from = slash + 1;
-    }
+    QString unmade;
+    const int err = makeOwnFolders(folder, &unmade);
+    if (unmade.isEmpty() || (err != EACCES && err != EPERM && err != EROFS))
+        return;
+    const Failure denied = failureFromErrno(err);
+    throw Failure(denied.number(), denied.description() + QStringLiteral(": the folder ") + unmade +
+                                       QStringLiteral(" could not be made"));
 }
 
 // Something else than a file in the lock file's place is no lock anyone holds.
