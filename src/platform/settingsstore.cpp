@@ -443,7 +443,7 @@ void SettingsStore::write(const EndingSignals& atStart)
         if (!file && error == EOVERFLOW)
             throw iniSectionTooLong();
         if (!file)
-            throw failureFromErrno(error);
+            throw noCopyFailure(error, scratch_);
         signalWatch.check();
         return withIniSection(before, section_, merged(*file), scratch_, &*file);
     });

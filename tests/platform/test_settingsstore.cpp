@@ -730,6 +730,31 @@ TEST_F(SettingsStoreTest, TheSettingsAreReadWhereNoFolderHoldsACopy)
     EXPECT_EQ(SettingsStore().value("txtFind"), "b");
 }
 
+// Where no folder is private enough for the copy of the settings, the failed
+// save names that cause and why each candidate was passed over, each path
+// escaped and cut; the error's number stays the last candidate's.
+TEST_F(SettingsStoreTest, ASaveWithNoPrivateFolderNamesWhyEachCandidateWasPassedOver)
+{
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    const QString plain = root() + "/plain";
+    writeFileBytes(plain, "x");
+    const QString open = root() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString longOne = root() + "/" + QString(250, u'l');
+    SettingsStore store("Vexor Renamer", {root() + "/missing\x01", plain, "relative", longOne, open});
+    EXPECT_EQ(store.readError(), 0);
+    store.setValue("txtFind", "b");
+    EXPECT_FALSE(store.sync());
+    ASSERT_TRUE(store.writeFailure().has_value());
+    EXPECT_EQ(store.writeFailure()->errorText(),
+              "Error 70 (Permission denied: no private folder for a copy of the settings (" + root() +
+                  "/missing\\x01: names nothing; " + plain + ": is not a folder; relative: is not an absolute path; " +
+                  longOne.left(200) + "...: names nothing; " + open + ": other users may change " + open + ")) ");
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=a\n");
+}
+
 // A signal that ends the program and comes in while a write waits for another
 // program's lock stops the write at the next round: the file stays the old
 // one, and the failure names the signal.
