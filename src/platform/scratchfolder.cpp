@@ -131,9 +131,13 @@ void removeLeftoversIn(const QByteArray& place)
     }
     const int dir = ::dirfd(d);
     std::vector<std::pair<std::string, pid_t>> found;
-    while (const dirent* e = ::readdir(d))
+    for (int examined = 0; examined < ScratchFolder::maxLeftoverEntries; ++examined) {
+        const dirent* e = ::readdir(d);
+        if (e == nullptr)
+            break;
         if (const pid_t pid = pidInName(e->d_name); pid > 0)
             found.emplace_back(e->d_name, pid);
+    }
     for (const auto& [name, pid] : found) {
         struct stat st {};
         if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnFolder(st))

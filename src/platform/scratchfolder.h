@@ -78,8 +78,11 @@ public:
     // pid namespace, whose pids are not ours, keeps its folder). Nothing they
     // hold is followed: a link in them goes, never what it names. Each
     // candidate is looked at once in a process, here or by the constructor,
-    // which looks at those it tries.
+    // which looks at those it tries. Only the first maxLeftoverEntries
+    // entries of a candidate are looked at: a folder that others fill with
+    // names costs each run no more than that.
     static void removeLeftovers(const QStringList& candidates);
+    static constexpr int maxLeftoverEntries = 4096;
 
 private:
     static constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
