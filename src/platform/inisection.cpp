@@ -279,7 +279,7 @@ WrittenLines writtenByQSettings(const QString& section, const QMap<QString, QStr
         }
         return out;
     }
-    throw failureFromErrno(error);
+    throw noCopyFailure(error, scratch);
 }
 
 // Past the physical line that `pos` is on, with its line end: what follows a
@@ -608,7 +608,7 @@ QMap<QString, QString> keyValues(QByteArrayView data, const std::vector<Place>& 
     if (!values && error == EOVERFLOW)
         throw iniSectionTooLong();
     if (!values)
-        throw failureFromErrno(error);
+        throw noCopyFailure(error, scratch);
     values->removeIf([&](const auto& it) { return !keyLines.contains(it.key()); });
     return *values;
 }
@@ -621,6 +621,17 @@ Failure iniSectionTooLong()
                    failureDescription(failures::PathFileAccessError) +
                        QStringLiteral(": the settings section would pass %1 lines")
                            .arg(QLocale(QLocale::English).toString(qlonglong(maxIniSectionLines))));
+}
+
+Failure noCopyFailure(int error, const QStringList& scratch)
+{
+    const Failure failure = failureFromErrno(error);
+    const QString why = ScratchFolder::whyNoneFits(scratch);
+    if (why.isEmpty())
+        return failure;
+    return Failure(failure.number(), failure.description() +
+                                         QStringLiteral(": no private folder for a copy of the settings (") + why +
+                                         u')');
 }
 
 std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, const QString& section,
@@ -665,7 +676,7 @@ QMap<QString, QString> iniSectionValues(const QByteArray& file, const QString& s
     if (!values && error == EOVERFLOW)
         throw iniSectionTooLong();
     if (!values)
-        throw failureFromErrno(error);
+        throw noCopyFailure(error, scratch);
     return *values;
 }
 
@@ -776,7 +787,7 @@ QByteArray withIniSectionCleared(const QByteArray& file, const QString& section,
     int error = 0;
     const std::optional<QMap<QString, QString>> back = readIniSection(out, section, scratch, error);
     if (!back && error != EOVERFLOW)
-        throw failureFromErrno(error);
+        throw noCopyFailure(error, scratch);
     if (back && *back == values)
         return out;
     return rewrittenWhole(file, section, values, scratch);

@@ -31,6 +31,12 @@ inline constexpr qsizetype maxIniSectionLines = 65536;
 // maxIniSectionLines, which the next read would refuse; it names that cause.
 Failure iniSectionTooLong();
 
+// The failure of a work that found no scratch folder for its copy: the
+// number of `error` (the errno of the last folder tried), and a description
+// that names each of `scratch` and why it was passed over. Where a folder can
+// be made after all (the copy failed for another cause), the errno's alone.
+Failure noCopyFailure(int error, const QStringList& scratch);
+
 // The section's values as QSettings reads them from `file` (keys of
 // subsections hold a "/"; a value QSettings reads as a list is joined again
 // with ", "). Only the section's own lines are read. A line of it that is not

@@ -1,4 +1,6 @@
 #include "platform/scratchfolder.h"
+#include "platform/arguments.h"
+#include "platform/failure.h"
 #include "platform/quitsignals.h"
 
 #include <QDir>
@@ -129,9 +131,13 @@ void removeLeftoversIn(const QByteArray& place)
     }
     const int dir = ::dirfd(d);
     std::vector<std::pair<std::string, pid_t>> found;
-    while (const dirent* e = ::readdir(d))
+    for (int examined = 0; examined < ScratchFolder::maxLeftoverEntries; ++examined) {
+        const dirent* e = ::readdir(d);
+        if (e == nullptr)
+            break;
         if (const pid_t pid = pidInName(e->d_name); pid > 0)
             found.emplace_back(e->d_name, pid);
+    }
     for (const auto& [name, pid] : found) {
         struct stat st {};
         if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnFolder(st))
@@ -164,6 +170,38 @@ bool firstLook(Look kind, const QString& key)
     return (kind == Look::Candidate ? candidates : places).insert(key).second;
 }
 
+// A candidate's path as a message shows it: escaped, and cut where a path
+// of any use has long ended.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype shownLength = 200;
+    const QString shown = printableText(path.left(shownLength));
+    return path.size() > shownLength ? shown + QStringLiteral("...") : shown;
+}
+
+// Why a folder could not be made in a place: the errno of the making.
+QString whyNotMade(int err)
+{
+    if (err == EACCES || err == EPERM)
+        return QStringLiteral("may not be written");
+    if (err == EROFS)
+        return QStringLiteral("is on a read-only file system");
+    return failureFromErrno(err).description();
+}
+
+// Why a candidate is no safe place: the errno safePlace gave, and the level
+// that others may change.
+QString whyUnsafe(int err, const QString& changeable)
+{
+    if (err == EACCES && !changeable.isEmpty())
+        return QStringLiteral("other users may change ") + shownPath(changeable);
+    if (err == ENOENT)
+        return QStringLiteral("names nothing");
+    if (err == ENOTDIR)
+        return QStringLiteral("is not a folder");
+    return failureFromErrno(err).description();
+}
+
 // The last name of a made folder: the pid that made it, and six letters or
 // digits nobody can guess.
 QByteArray folderName()
@@ -185,12 +223,18 @@ ScratchFolder::ScratchFolder(const QStringList& candidates)
         replaced_[i] = replaceSignalAction(kEndingSignals[i], &noteEndingSignal, previous_[i]);
     error_ = ENOENT;
     for (const QString& candidate : candidates) {
-        if (candidate.isEmpty() || !candidate.startsWith(u'/'))
+        if (candidate.isEmpty())
             continue;
+        if (!candidate.startsWith(u'/')) {
+            passedOver_.append(shownPath(candidate) + QStringLiteral(": is not an absolute path"));
+            continue;
+        }
         int error = 0;
-        const QString place = safePlace(candidate, error);
+        QString changeable;
+        const QString place = safePlace(candidate, error, &changeable);
         if (place.isEmpty()) {
             error_ = error;
+            passedOver_.append(shownPath(candidate) + QStringLiteral(": ") + whyUnsafe(error, changeable));
             continue;
         }
         if (firstLook(Look::Place, place))
@@ -198,6 +242,7 @@ ScratchFolder::ScratchFolder(const QStringList& candidates)
         error_ = makeIn(place);
         if (error_ == 0)
             break;
+        passedOver_.append(shownPath(candidate) + QStringLiteral(": ") + whyNotMade(error_));
     }
     if (path_.isEmpty())
         restoreSignals();
@@ -266,7 +311,7 @@ void ScratchFolder::restoreSignals()
         ::raise(noted);
 }
 
-QString ScratchFolder::safePlace(const QString& candidate, int& error)
+QString ScratchFolder::safePlace(const QString& candidate, int& error, QString* changeable)
 {
     if (candidate.isEmpty() || !candidate.startsWith(u'/')) {
         error = ENOENT;
@@ -292,6 +337,8 @@ QString ScratchFolder::safePlace(const QString& candidate, int& error)
         }
         if (!onlyOursMayChange(st)) {
             error = EACCES;
+            if (changeable)
+                *changeable = QFile::decodeName(level);
             return {};
         }
         if (level == "/")
@@ -300,6 +347,20 @@ QString ScratchFolder::safePlace(const QString& candidate, int& error)
         level = slash > 0 ? level.left(slash) : QByteArray("/");
     }
     return QFile::decodeName(resolved);
+}
+
+QString ScratchFolder::whyNoneFits(const QStringList& candidates)
+{
+    // The candidates are a few places of the program's own; the reasons of a
+    // longer list are cut, so the text stays a line.
+    constexpr qsizetype shownReasons = 8;
+    const ScratchFolder probe(candidates);
+    if (probe.isValid())
+        return {};
+    QString why = probe.passedOver().mid(0, shownReasons).join(QStringLiteral("; "));
+    if (probe.passedOver().size() > shownReasons)
+        why += QStringLiteral("; ...");
+    return why;
 }
 
 void ScratchFolder::removeLeftovers(const QStringList& candidates)

@@ -47,6 +47,9 @@ public:
     // The errno of the last candidate tried, 0 when a folder was made;
     // EACCES for a candidate that other users may change.
     int error() const { return error_; }
+    // Each candidate not taken and why, for a message: "/tmp: may not be
+    // written". Each path is shown escaped and cut to a bounded length.
+    const QStringList& passedOver() const { return passedOver_; }
     // The folder, with every link above it resolved.
     QString path() const { return path_; }
     // The name of a file in the folder.
@@ -59,8 +62,14 @@ public:
 
     // The candidate's path with its links resolved, when only the user and
     // root may change it and every level above it (see above); else empty,
-    // with `error` set.
-    static QString safePlace(const QString& candidate, int& error);
+    // with `error` set (EACCES for a level others may change, named in
+    // `changeable` when given).
+    static QString safePlace(const QString& candidate, int& error, QString* changeable = nullptr);
+
+    // Why none of the candidates holds a folder now: each one and why it was
+    // passed over, joined by "; " (the first eight, each bounded); empty
+    // when one does.
+    static QString whyNoneFits(const QStringList& candidates);
 
     // Removes from each safe candidate the scratch folders of runs that have
     // ended, and only those that are certainly so: our name pattern with a
@@ -69,8 +78,11 @@ public:
     // pid namespace, whose pids are not ours, keeps its folder). Nothing they
     // hold is followed: a link in them goes, never what it names. Each
     // candidate is looked at once in a process, here or by the constructor,
-    // which looks at those it tries.
+    // which looks at those it tries. Only the first maxLeftoverEntries
+    // entries of a candidate are looked at: a folder that others fill with
+    // names costs each run no more than that.
     static void removeLeftovers(const QStringList& candidates);
+    static constexpr int maxLeftoverEntries = 4096;
 
 private:
     static constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
@@ -80,6 +92,7 @@ private:
 
     QString path_;
     int error_ = 0;
+    QStringList passedOver_;
     int fd_ = -1; // the folder, open and locked while it lives
     std::array<struct sigaction, kEndingSignals.size()> previous_{};
     std::array<bool, kEndingSignals.size()> replaced_{};

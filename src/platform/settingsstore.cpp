@@ -9,9 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
@@ -147,8 +145,9 @@ void checkLockPlace(const QString& lockName)
                         lockName);
 }
 
-// Who holds the lock as its file names them, read once per round so that
-// the wait and the failure it ends in speak of the same holder.
+// Who holds the lock as its file names them (see readLockInfo), read once
+// per round so that the wait and the failure it ends in speak of the same
+// holder.
 struct LockHolder {
     bool named = false; // the file could be read and names a holder
     qint64 pid = 0;
@@ -157,13 +156,14 @@ struct LockHolder {
     bool lives = false; // on this computer, and running
 };
 
-LockHolder readHolder(const QLockFile& lock)
+LockHolder readHolder(const QString& lockName)
 {
     LockHolder holder;
-    QString program;
-    holder.named = lock.getLockInfo(&holder.pid, &holder.host, &program);
-    if (holder.named) {
-        holder.here = holder.host.isEmpty() || holder.host == QSysInfo::machineHostName();
+    if (const std::optional<LockInfo> info = readLockInfo(lockName)) {
+        holder.named = true;
+        holder.pid = info->pid;
+        holder.host = info->host;
+        holder.here = info->onThisComputer();
         holder.lives = holder.here && processLives(holder.pid);
     }
     return holder;
@@ -194,7 +194,7 @@ Failure lockFailure(const LockHolder& holder, const QString& lockName)
 // The lock, once the holder it names no longer keeps it. A lock file that
 // cannot be made at all (a folder we may not write) leaves the write itself
 // to succeed or fail.
-void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signalWatch,
+void takeLock(LockFile& lock, const QString& lockName, const SignalWatch& signalWatch,
               const SettingsStore::WaitObserver& observer)
 {
     const QByteArray native = QFile::encodeName(lockName);
@@ -204,7 +204,7 @@ void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signa
     // last round that saw a live holder.
     qint64 liveSeenAt = 0;
     for (;;) {
-        if (lock.tryLock(100) || lock.error() != QLockFile::LockFailedError)
+        if (lock.tryLock(100) != LockFile::Outcome::Held)
             return;
         signalWatch.checkWait(waited.elapsed());
         if (observer && !observer(lockName, waited.elapsed())) {
@@ -214,12 +214,12 @@ void takeLock(QLockFile& lock, const QString& lockName, const SignalWatch& signa
                 throw StoppedBySignal{signalNumber};
             throw accessFailure(QStringLiteral("the wait for the lock file %1 was cancelled").arg(lockName));
         }
-        const LockHolder holder = readHolder(lock);
+        const LockHolder holder = readHolder(lockName);
         const qint64 now = waited.elapsed();
         if (holder.lives)
             liveSeenAt = now;
-        // QLockFile takes over the lock of a holder that has ended only where
-        // it may open the file for writing.
+        // LockFile itself takes over only a lock untouched for 30 seconds;
+        // one whose holder has ended goes here at once.
         if (!holder.lives && now < liveHolderWaitMs && removeEndedLock(lockName))
             continue;
         // A live holder may let go between the try and the read, or another
@@ -286,7 +286,7 @@ std::optional<QMap<QString, QString>> SettingsStore::readInPlace(int& error) con
     try {
         const QString lockName = path_ + QStringLiteral(".lock");
         checkLockPlace(lockName);
-        QLockFile lock(lockName);
+        LockFile lock(lockName);
         takeLock(lock, lockName, signalWatch, {});
         const QByteArray data = currentContent(path_);
         std::optional<QMap<QString, QString>> fits = readIniSection(data, section_, {}, error);
@@ -443,7 +443,7 @@ void SettingsStore::write(const EndingSignals& atStart)
         if (!file && error == EOVERFLOW)
             throw iniSectionTooLong();
         if (!file)
-            throw failureFromErrno(error);
+            throw noCopyFailure(error, scratch_);
         signalWatch.check();
         return withIniSection(before, section_, merged(*file), scratch_, &*file);
     });
@@ -458,7 +458,7 @@ void SettingsStore::rewrite(const SignalWatch& signalWatch,
     // itself to succeed or fail; only a lock that stays for seconds stops it.
     const QString lockName = path_ + QStringLiteral(".lock");
     checkLockPlace(lockName);
-    QLockFile lock(lockName);
+    LockFile lock(lockName);
     takeLock(lock, lockName, signalWatch, waitObserver_);
     signalWatch.check();
     const QByteArray before = currentContent(path_);

@@ -2,9 +2,10 @@
 #include "platform/failure.h"
 #include "platform/ownfiles.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,12 +59,33 @@ bool sameEntry(const QByteArray& native, const struct stat& seen)
 
 bool namesEndedHolder(const QString& lockName)
 {
-    qint64 pid = 0;
-    QString host, program;
-    if (!QLockFile(lockName).getLockInfo(&pid, &host, &program))
-        return false;
-    return (host.isEmpty() || host == QSysInfo::machineHostName()) && !processLives(pid);
+    const std::optional<LockInfo> holder = readLockInfo(lockName);
+    return holder && holder->onThisComputer() && !processLives(holder->pid);
 }
+
+// At most maxLockFileSize + 1 bytes of the open file: one more than allowed
+// tells it is too long. Empty where it cannot be read.
+std::optional<QByteArray> readHead(int fd)
+{
+    QByteArray data(qsizetype(maxLockFileSize + 1), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    return data;
+}
+
+// How long a lock file nobody holds an flock on stays untouched before it is
+// taken over: QLockFile's default.
+constexpr qint64 untouchedLockSeconds = 30;
 
 // A lock file judged, with a flock of ours on it where it could be opened:
 // QLockFile too takes over a file only under its flock, so none takes this
@@ -139,6 +162,124 @@ QString lockOwnerText(const QByteArray& native)
 }
 
 } // namespace
+
+bool LockInfo::onThisComputer() const
+{
+    return host.isEmpty() || host == QSysInfo::machineHostName();
+}
+
+std::optional<LockInfo> readLockInfo(const QString& lockName)
+{
+    // As QLockFile, through a link; O_NONBLOCK so that a FIFO there never
+    // blocks the open.
+    const int fd = ::open(QFile::encodeName(lockName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> data;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxLockFileSize)
+        data = readHead(fd);
+    ::close(fd);
+    // The file may have grown since fstat: its head alone names no holder.
+    if (!data || data->size() > maxLockFileSize)
+        return std::nullopt;
+    const QList<QByteArray> lines = data->split('\n');
+    bool number = false;
+    LockInfo info;
+    info.pid = lines.value(0).trimmed().toLongLong(&number);
+    if (!number || info.pid <= 0)
+        return std::nullopt;
+    info.program = QString::fromUtf8(lines.value(1).trimmed());
+    info.host = QString::fromUtf8(lines.value(2).trimmed());
+    return info;
+}
+
+LockFile::LockFile(const QString& name) : native_(QFile::encodeName(name)) {}
+
+LockFile::~LockFile()
+{
+    if (fd_ < 0)
+        return;
+    // Only our own file goes: one that took its place (after ours was taken
+    // over) is another's lock.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && sameEntry(native_, st))
+        ::unlink(native_.constData());
+    ::close(fd_);
+}
+
+LockFile::Outcome LockFile::tryLock(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const Outcome outcome = tryOnce();
+        const qint64 left = ms - timer.elapsed();
+        if (outcome != Outcome::Held || left <= 0)
+            return outcome;
+        // A signal ends the nap early; the caller looks for it.
+        const timespec nap{0, long(std::min<qint64>(left, 20)) * 1000 * 1000};
+        ::nanosleep(&nap, nullptr);
+    }
+}
+
+LockFile::Outcome LockFile::tryOnce()
+{
+    if (fd_ >= 0)
+        return Outcome::Taken;
+    const auto make = [this] {
+        return ::open(native_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    };
+    int fd = make();
+    if (fd < 0 && errno == EEXIST) {
+        if (!takeOverUntouched())
+            return Outcome::Held;
+        fd = make();
+    }
+    if (fd < 0)
+        return errno == EEXIST ? Outcome::Held : Outcome::Unmade;
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
+                            '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    qsizetype done = 0;
+    int err = 0;
+    while (done < text.size() && err == 0) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            err = n < 0 ? errno : EIO;
+        else
+            done += n;
+    }
+    if (err != 0) {
+        // A lock that names nobody would stop every other run for seconds.
+        ::unlink(native_.constData());
+        ::close(fd);
+        errno = err;
+        return Outcome::Unmade;
+    }
+    // Named first, then held: whoever judges the file under its own flock
+    // finds the holder in it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    fd_ = fd;
+    return Outcome::Taken;
+}
+
+bool LockFile::takeOverUntouched()
+{
+    const int fd = ::open(native_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        std::llabs(qint64(::time(nullptr)) - qint64(st.st_mtime)) > untouchedLockSeconds &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameEntry(native_, st))
+        removed = ::unlink(native_.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
 
 bool processLives(qint64 pid)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <optional>
+
 // Lock files as QLockFile makes them: the holder names its process, program
 // and computer in the file, and keeps a flock on it for as long as it holds
 // the lock. QLockFile takes over the lock of a holder that has ended only where
@@ -9,6 +11,61 @@
 // removed here, where its folder allows (unlink needs no permission on the
 // file itself).
 namespace platform {
+
+// The most of a lock file that is read. A holder names itself in some
+// hundred bytes; a longer file names no holder, and is never read whole, so
+// a file of a GB costs a round of the wait no more than a small one.
+inline constexpr qint64 maxLockFileSize = 4096;
+
+// The holder a lock file names, as QLockFile writes it: the pid, the
+// program and the computer's host name, one a line (lines after them, such
+// as QLockFile's machine and boot ids, are not needed here).
+struct LockInfo {
+    qint64 pid = 0;
+    QString program;
+    // Empty where the file names no computer. Such a lock is taken as one
+    // of this computer, as QLockFile takes it too: its holder is looked
+    // for among this computer's processes.
+    QString host;
+    bool onThisComputer() const;
+};
+
+// The holder the lock file names; nullopt where it names none: no file, one
+// that is not a regular file (never opened so that it blocks), one that
+// cannot be read, one longer than maxLockFileSize (of which no more than that
+// is read), or one whose first line is not a pid above 0.
+std::optional<LockInfo> readLockInfo(const QString& lockName);
+
+// A lock as QLockFile makes it, so that this program's runs and QSettings in
+// other programs exclude each other: a file of the holder's own made only
+// where none is (0666 less the umask), naming the holder, with an flock on it
+// while it is held; it goes when this object does. Unlike QLockFile, it reads
+// another's lock file no further than maxLockFileSize. Like QLockFile's
+// default, a lock file that nobody holds an flock on and that was not touched
+// for 30 seconds is taken over where it may be opened for writing (a link in
+// its place never is); a holder that has ended is left to removeEndedLock.
+class LockFile {
+public:
+    explicit LockFile(const QString& name);
+    ~LockFile();
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+
+    enum class Outcome {
+        Taken,  // the lock is ours
+        Held,   // another lock file is there
+        Unmade, // no lock file could be made for another cause
+    };
+    // Tries for up to `ms` milliseconds.
+    Outcome tryLock(int ms);
+
+private:
+    Outcome tryOnce();
+    bool takeOverUntouched();
+
+    QByteArray native_;
+    int fd_ = -1;
+};
 
 // Whether the process `pid` on this computer runs (also one of another user).
 bool processLives(qint64 pid);

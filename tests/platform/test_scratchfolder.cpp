@@ -429,6 +429,27 @@ TEST_F(ScratchFolderTest, LeftoversGoFromEveryCandidateLookedAt)
     EXPECT_TRUE(QDir(second).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
+// A place that others fill with names costs a run no more than a bounded
+// look: of more leftovers than entries are looked at, those past the bound
+// stay for a later run.
+TEST_F(ScratchFolderTest, LeftoversAreLookedForAmongABoundedNumberOfEntries)
+{
+    const QString place = folder("place", 0700);
+    const QString ended = QString::number(endedPid());
+    const int made = platform::ScratchFolder::maxLeftoverEntries + 64;
+    for (int i = 0; i < made; ++i) {
+        const QByteArray left =
+            QFile::encodeName(place + "/.vexorren-" + ended + QStringLiteral("-%1").arg(i, 6, 10, QLatin1Char('0')));
+        ASSERT_EQ(::mkdir(left.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(left.constData(), 0700), 0);
+    }
+    platform::ScratchFolder::removeLeftovers({place});
+    const qsizetype left =
+        QDir(place).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size();
+    EXPECT_GE(left, made - platform::ScratchFolder::maxLeftoverEntries);
+    EXPECT_LT(left, made);
+}
+
 // Files made in a scratch folder, QSettings' own among them, are the
 // owner's alone; the mask is the process's, and comes back as it was.
 TEST_F(ScratchFolderTest, FilesMadeMeanwhileAreTheOwnersAlone)

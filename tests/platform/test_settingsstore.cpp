@@ -1,5 +1,6 @@
 #include "platform/quitsignals.h"
 #include "platform/settingsstore.h"
+#include "platform/stalelock.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -505,6 +506,112 @@ TEST_F(SettingsStoreTest, ALockFileThatStopsTheWriteIsDescribedAsItIs)
 // file of some MB. A lock file that for a moment names no one (as while the
 // next run has made it and not yet written itself in) or is gone is no lock
 // without a holder while a live one was just seen.
+namespace {
+
+// The bytes this process has read through read() and its kin so far.
+qint64 bytesReadSoFar()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A lock file of `size` bytes (sparse past `head`), starting with `head`.
+void writeLockFile(const QString& path, const QByteArray& head, qint64 size)
+{
+    writeFileBytes(path, head);
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), off_t(size)), 0);
+}
+
+} // namespace
+
+// A lock file is read only as far as a holder names itself: a longer one,
+// however long, names no holder and is read no further than the bound. A
+// FIFO in its place never blocks. A lock that names no computer is one of
+// this computer.
+TEST_F(SettingsStoreTest, TheHolderIsReadFromTheLockFilesHeadAlone)
+{
+    const QString lock = root() + "/held.lock";
+    const QByteArray holder = "4242\nvexorren\nsomewhere-else\nmachine\nboot\n";
+    const qint64 bound = platform::maxLockFileSize;
+    const qint64 gib = qint64(1) << 30;
+    const struct {
+        const char* name;
+        QByteArray head;
+        qint64 size;
+        bool named;
+    } cases[] = {
+        {"as QLockFile writes it", holder, holder.size(), true},
+        {"holder and blanks up to the bound", holder, bound, true},
+        {"holder and one byte past the bound", holder, bound + 1, false},
+        {"holder at the head of a sparse GiB", holder, gib, false},
+        {"an empty file", "", 0, false},
+        {"a pid of 0", "0\nvexorren\nhost\n", 16, false},
+        {"a pid past 64 bits", "99999999999999999999\nvexorren\nhost\n", 34, false},
+        {"no pid", "vexorren\nhost\n", 14, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(writeLockFile(lock, c.head, c.size));
+        const qint64 before = bytesReadSoFar();
+        const std::optional<platform::LockInfo> info = platform::readLockInfo(lock);
+        const qint64 read = bytesReadSoFar() - before;
+        ASSERT_GE(before, 0);
+        // The reading of /proc/self/io itself counts too: some hundred bytes.
+        EXPECT_LE(read, bound + 4096);
+        EXPECT_EQ(info.has_value(), c.named);
+        if (info && c.named) {
+            EXPECT_EQ(info->pid, 4242);
+            EXPECT_EQ(info->program, "vexorren");
+            EXPECT_EQ(info->host, "somewhere-else");
+            EXPECT_FALSE(info->onThisComputer());
+        }
+        ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+    }
+
+    writeFileBytes(lock, "4242\r\nvexorren\r\n");
+    std::optional<platform::LockInfo> noComputer = platform::readLockInfo(lock);
+    ASSERT_TRUE(noComputer.has_value());
+    EXPECT_EQ(noComputer->pid, 4242);
+    EXPECT_EQ(noComputer->host, "");
+    EXPECT_TRUE(noComputer->onThisComputer());
+    ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0600), 0);
+    EXPECT_FALSE(platform::readLockInfo(lock).has_value());
+}
+
+// A lock file of a GiB (sparse) costs the save's wait no more than a small
+// one: it names no holder, so the save stops as for any lock without one,
+// having read a few KiB of it a round, never the file.
+TEST_F(SettingsStoreTest, AHugeLockFileIsReadOnlyToTheBoundAndNamesNoHolder)
+{
+    const QString file = SettingsStore().fileName();
+    const QString lock = file + ".lock";
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    // Its head names this process, which lives: read whole, the lock would
+    // be waited for as a live holder's.
+    ASSERT_NO_FATAL_FAILURE(writeLockFile(
+        lock, QByteArray::number(qint64(::getpid())) + "\nvexorren\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+        qint64(1) << 30));
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    const qint64 before = bytesReadSoFar();
+    ASSERT_GE(before, 0);
+    EXPECT_FALSE(store.sync());
+    EXPECT_LT(bytesReadSoFar() - before, qint64(16) << 20);
+    ASSERT_TRUE(store.writeFailure().has_value());
+    EXPECT_EQ(store.writeFailure()->errorText(),
+              "Error 75 (Path/File access error: no program that holds it could be read from the lock file " + lock +
+                  ") ");
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=a\n");
+    EXPECT_EQ(QFileInfo(lock).size(), qint64(1) << 30);
+}
+
 TEST_F(SettingsStoreTest, AWriteWaitsWhileTheHolderOfTheLockLives)
 {
     const QString file = SettingsStore().fileName();
@@ -621,6 +728,31 @@ TEST_F(SettingsStoreTest, TheSettingsAreReadWhereNoFolderHoldsACopy)
     store.setValue("txtFind", "c");
     EXPECT_FALSE(store.sync());
     EXPECT_EQ(SettingsStore().value("txtFind"), "b");
+}
+
+// Where no folder is private enough for the copy of the settings, the failed
+// save names that cause and why each candidate was passed over, each path
+// escaped and cut; the error's number stays the last candidate's.
+TEST_F(SettingsStoreTest, ASaveWithNoPrivateFolderNamesWhyEachCandidateWasPassedOver)
+{
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    const QString plain = root() + "/plain";
+    writeFileBytes(plain, "x");
+    const QString open = root() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString longOne = root() + "/" + QString(250, u'l');
+    SettingsStore store("Vexor Renamer", {root() + "/missing\x01", plain, "relative", longOne, open});
+    EXPECT_EQ(store.readError(), 0);
+    store.setValue("txtFind", "b");
+    EXPECT_FALSE(store.sync());
+    ASSERT_TRUE(store.writeFailure().has_value());
+    EXPECT_EQ(store.writeFailure()->errorText(),
+              "Error 70 (Permission denied: no private folder for a copy of the settings (" + root() +
+                  "/missing\\x01: names nothing; " + plain + ": is not a folder; relative: is not an absolute path; " +
+                  longOne.left(200) + "...: names nothing; " + open + ": other users may change " + open + ")) ");
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=a\n");
 }
 
 // A signal that ends the program and comes in while a write waits for another
