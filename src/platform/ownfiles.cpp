@@ -455,6 +455,7 @@ int checkWritePath(const QByteArray& nativePath)
 
 int openOwnFileForAppend(const QByteArray& nativePath)
 {
+    refusedLink.clear();
     // As root the walk to the file comes first: a link it may not follow is
     // not even looked through.
     const int place = followsLinksWithCare() ? 0 : ownFilePlaceError(nativePath);
@@ -483,6 +484,7 @@ int openOwnFileForAppend(const QByteArray& nativePath)
 
 int reopenOwnFileForAppend(const QByteArray& nativePath)
 {
+    refusedLink.clear();
     const int fd = openAppending(nativePath);
     // A FIFO without a reader answers ENXIO to a non-blocking open.
     if (fd < 0 && errno == ENXIO)
@@ -500,6 +502,7 @@ int makeOwnFolder(const QByteArray& nativePath)
 
 int makeOwnFolders(const QString& path, QString* unmade)
 {
+    refusedLink.clear();
     const QByteArray clean = QFile::encodeName(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     if (followsLinksWithCare()) {
         const Place place = walkTo(clean, Last::Folder);
@@ -632,6 +635,7 @@ int replaceEntry(const QByteArray& nativePath, const QByteArray& data, std::opti
 
 void replaceOwnFile(const QString& path, const QByteArray& data, bool laterThanOld)
 {
+    refusedLink.clear();
     const QByteArray native = QFile::encodeName(path);
     if (!followsLinksWithCare()) {
         const int place = ownFilePlaceError(native);
