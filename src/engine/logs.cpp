@@ -127,9 +127,12 @@ QString Logs::lineFor(const QString& text)
     return stampText_ + escapeControlChars(text);
 }
 
-// ENODEV stands for a FIFO, device or socket in the file's place.
+// ENODEV stands for a FIFO, device or socket in the file's place; a link that
+// a run as root does not follow is named with the reason.
 static QString reasonText(int err)
 {
+    if (QString link = platform::refusedLinkText(err); !link.isEmpty())
+        return link;
     if (err == ENODEV)
         return QStringLiteral("Not a regular file");
     return QString::fromLocal8Bit(std::strerror(err));

@@ -6,6 +6,7 @@
 #include "settings/loadsave.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <QCloseEvent>
 #include <QFile>
@@ -445,14 +446,20 @@ void FrmExecute::cmdSaveLog_Click()
     for (const QString& line : lines_->lines())
         text += (line + QLatin1Char('\n')).toUtf8();
     bool ok = true;
+    QString link;
     // A FIFO or device in the chosen place is refused, never opened.
     try {
         platform::replaceOwnFile(name, text);
     } catch (const platform::Failure&) {
         ok = false;
+        // A link that a run as root does not follow is named: the box alone
+        // would not tell why a file that looks writable was not written.
+        link = platform::refusedLinkText(EACCES);
     }
     if (!ok)
-        host_.ui->message(this, QStringLiteral("Error!"), QStringLiteral("Error saving log file!"),
+        host_.ui->message(this, QStringLiteral("Error!"),
+                          QStringLiteral("Error saving log file!") +
+                              (link.isEmpty() ? QString() : QStringLiteral("\n\n") + link),
                           QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok);
 }
 

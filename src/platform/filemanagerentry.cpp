@@ -83,6 +83,13 @@ QString errnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
+// Why a write failed; a link that a run as root does not follow is named.
+QString writeErrorText(int err)
+{
+    const QString link = refusedLinkText(err);
+    return link.isEmpty() ? errnoText(err) : link;
+}
+
 QString notWritten(const QString& why)
 {
     return QStringLiteral("could not be written: ") + why;
@@ -144,11 +151,12 @@ std::optional<QByteArray> readRegular(const QString& path, bool followLink, int*
 QString replaceFile(const QString& path, const QByteArray& content, mode_t mode)
 {
     // Folders above the file may be links (a configuration folder kept
-    // elsewhere); the file never is.
+    // elsewhere, followed as root only where ownfiles.h allows); the file
+    // never is.
     if (const int err = makeOwnFolders(QFileInfo(path).path()))
-        return notWritten(errnoText(err));
+        return notWritten(writeErrorText(err));
     if (const int err = replaceEntry(nativePath(path), content, mode))
-        return notWritten(errnoText(err));
+        return notWritten(writeErrorText(err));
     return QString();
 }
 

@@ -4,11 +4,38 @@
 #include <QString>
 #include <sys/types.h>
 
+struct stat;
+
 // The program's own files (settings, logs, configuration lists, a saved log) may
 // be links to regular files that the user set up, and are read and written
 // through them. A FIFO, device, socket or directory in their place is refused
 // before it is opened, so it never blocks and is never replaced.
 namespace platform {
+
+class Failure;
+
+// Run as root, the program follows a symbolic link to write or create a file
+// only where the link is root's and lies in a folder no other user may change,
+// as sudoedit does: otherwise the user who may change the link (a run with
+// that user's environment, sudo -E) would choose which file root writes. This
+// holds for every level of the path, and every function here that writes or
+// makes something walks the path level by level from held folders, so a link
+// put in place after the check is never followed either. Such a link fails
+// with EACCES, and refusedLinkText() says which link and why. Links made by
+// the user who runs the program (dotfiles) are followed as before, and a run
+// that is not root follows every link as the system does.
+
+// Why the last call here on this thread that failed with EACCES did so for a
+// link ("/home/u/.config/Taborin is a symbolic link owned by user 1000; a run
+// as root does not follow it"); empty for any other failure.
+QString refusedLinkText(int err);
+// failureFromErrno, with the refused link's text added to the description.
+Failure ownFileFailure(int err);
+
+// A folder in which no other user may rename, replace or add entries: one of
+// the effective user's or root's that nobody else may write, or one with the
+// sticky bit, where nobody else may rename or remove what is not theirs.
+bool onlyUserOrRootMayChange(const struct stat& folder);
 
 // 0 when `nativePath` is a regular file or a link to one; ENOENT when nothing
 // is there (or a dangling link); EISDIR for a directory, ENODEV for a FIFO,
@@ -27,7 +54,7 @@ int openOwnFileForRead(const QByteArray& nativePath, qint64 maxBytes);
 
 // Opens an own file for appending, created when missing (see makeOwnFolder
 // for its owner); -1 with errno set when it cannot be, or when something else
-// than a regular file is there.
+// than a regular file is there (or, as root, a refused link is on the way).
 int openOwnFileForAppend(const QByteArray& nativePath);
 
 // The same for a file already checked by openOwnFileForAppend in this run (the
@@ -50,6 +77,12 @@ int makeOwnFolder(const QByteArray& nativePath);
 // that failed. Where making a level failed, `unmade` (when given) names it.
 int makeOwnFolders(const QString& path, QString* unmade = nullptr);
 
+// As root: 0 when no level of `nativePath` is a link that a write there must
+// not follow, else EACCES (see refusedLinkText). A missing level passes. For a
+// file whose writing begins with more than one call (a lock, then the file),
+// so that none of them starts; each call still checks for itself.
+int checkWritePath(const QByteArray& nativePath);
+
 // Replaces the content of an own file as a whole: the data goes to a temporary
 // file beside it (beside the link's target, for a link), which then takes the
 // file's place, so a failed write leaves the old file, or none. With
@@ -61,7 +94,8 @@ int makeOwnFolders(const QString& path, QString* unmade = nullptr);
 void replaceOwnFile(const QString& path, const QByteArray& data, bool laterThanOld = false);
 
 // Puts a new file holding `data` in the place of the entry `nativePath`, as
-// it is, a link included, which is never followed: written beside it, then
+// it is, a link included, which is never followed (the links of the levels
+// above are, as the rule at the top allows): written beside it, then
 // renamed over it. It has `mode`, else the old file's (the umask's for a new
 // one), and the owner and group of the regular file there before; a user who
 // may not give a file away keeps the old group where a member of it, else

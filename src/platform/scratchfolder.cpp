@@ -1,6 +1,7 @@
 #include "platform/scratchfolder.h"
 #include "platform/arguments.h"
 #include "platform/failure.h"
+#include "platform/ownfiles.h"
 #include "platform/quitsignals.h"
 
 #include <QDir>
@@ -66,18 +67,6 @@ pid_t pidInName(std::string_view name)
         if (!isAsciiAlnum(c))
             return 0;
     return pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
-}
-
-// A level no other user may change: a folder of the user's or root's that
-// nobody else may write, or one with the sticky bit, where nobody else may
-// rename or remove what is not theirs.
-bool onlyOursMayChange(const struct stat& st)
-{
-    if (!S_ISDIR(st.st_mode))
-        return false;
-    if (st.st_uid != ::geteuid() && st.st_uid != 0)
-        return false;
-    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
 // Removes everything in the open folder `dir` without following a link: a
@@ -335,7 +324,7 @@ QString ScratchFolder::safePlace(const QString& candidate, int& error, QString* 
             error = ENOTDIR;
             return {};
         }
-        if (!onlyOursMayChange(st)) {
+        if (!onlyUserOrRootMayChange(st)) {
             error = EACCES;
             if (changeable)
                 *changeable = QFile::decodeName(level);

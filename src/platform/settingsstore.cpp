@@ -456,6 +456,10 @@ void SettingsStore::rewrite(const SignalWatch& signalWatch,
     // program of the file is never lost between our read and our write. A lock
     // file that cannot be made (a folder we may not write) leaves the write
     // itself to succeed or fail; only a lock that stays for seconds stops it.
+    // As root, a link on the way that the run may not follow stops the write
+    // before the lock file is made: it would be made through a folder link.
+    if (const int err = checkWritePath(QFile::encodeName(path_)))
+        throw ownFileFailure(err);
     const QString lockName = path_ + QStringLiteral(".lock");
     checkLockPlace(lockName);
     LockFile lock(lockName);

@@ -291,3 +291,68 @@ TEST_F(LogsTest, LogsAreWrittenOnlyIntoRegularFiles)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(") after"));
 }
+
+// As root with the user's program folder (sudo -E), a log that the user made
+// a link to root's file, or to a file not there in root's folder, is not
+// written: nothing is appended or made, the activity log's reason names the
+// link, and a run would not start. The program folder as a link of the
+// user's to root's folder is followed no more.
+TEST_F(LogsTest, ARootRunAppendsThroughNoLinkTheUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QString users = root() + "/user";
+    const QString roots = root() + "/etc";
+    const QString secret = roots + "/secret";
+    const auto chownTo = [](const QString& path, uid_t uid) {
+        return ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
+    };
+    const struct {
+        const char* name;
+        const char* link; // below the user's folder
+        QString to;
+        QString folder; // the program folder
+        QStringList inRoots;
+    } cases[] = {
+        {"links to root's file", "program/%1", secret, users + "/program", {"secret"}},
+        {"links to files not there in root's folder", "program/%1", roots + "/new-%1", users + "/program", {"secret"}},
+        {"the program folder links to root's folder", "program", roots, users + "/program", {"secret"}},
+        {"a folder above it links to root's folder", "share", roots, users + "/share/vexorren", {"secret"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(users).removeRecursively();
+        QDir(roots).removeRecursively();
+        writeFileBytes(secret, "root's\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        ASSERT_TRUE(QDir().mkpath(users));
+        ASSERT_TRUE(chownTo(users, user));
+        QString link = users + "/" + QString(c.link);
+        QString text;
+        if (link.contains("%1")) {
+            ASSERT_TRUE(QDir().mkpath(c.folder));
+            ASSERT_TRUE(chownTo(c.folder, user));
+            for (const char* name : {"log.txt", "errors.txt"}) {
+                const QString to = c.to.contains("%1") ? c.to.arg(name) : c.to;
+                ASSERT_TRUE(QFile::link(to, link.arg(name)));
+                ASSERT_TRUE(chownTo(link.arg(name), user));
+            }
+            link = link.arg("log.txt");
+        } else {
+            ASSERT_TRUE(QFile::link(c.to, link));
+            ASSERT_TRUE(chownTo(link, user));
+        }
+        text = link + " is a symbolic link owned by user 65534 in a folder another user may change; a run as root "
+                      "does not follow it";
+        Logs logs(c.folder);
+        const QString problem = logs.activityLogProblem();
+        EXPECT_TRUE(problem == text || problem.endsWith(": " + text)) << problem.toStdString();
+        EXPECT_FALSE(logs.writeLog("File Renamed: a --> b"));
+        EXPECT_EQ(logs.activityError(), text);
+        logs.logError("Error 53 (File not found) x");
+        EXPECT_EQ(logs.errorLines, 1);
+        EXPECT_EQ(fileBytes(secret), "root's\n");
+        EXPECT_EQ(QDir(roots).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), c.inRoots);
+    }
+}

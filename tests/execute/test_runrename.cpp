@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // How many of the process's descriptors are open on `path`.
 static int descriptorsOn(const QString& path)
@@ -309,6 +311,41 @@ TEST_F(RunRenameTest, SaveLogWritesTheLines)
     EXPECT_EQ(errorBoxes(), before + 1);
     EXPECT_TRUE(QFileInfo(root() + "/linked.txt").isSymLink());
     EXPECT_EQ(readLines(root() + "/target.txt").size(), 2);
+}
+
+// As root with the user's folders (sudo -E), the log is not saved through a
+// link of the user's to root's file: the box says why, naming the link, and
+// root's file stays as it was.
+TEST_F(RunRenameTest, ARootSaveOfTheLogFollowsNoLinkTheUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    start();
+    writeFile("x1.txt");
+    listWork();
+    replace("x", "y");
+    w->cmdExecute_Click();
+    FrmExecute* lw = logWin();
+    const QString secret = root() + "/etc/secret.txt";
+    writeFileBytes(secret, "root's\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString users = root() + "/user";
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_EQ(::chown(QFile::encodeName(users).constData(), user, user), 0);
+    const QString link = users + "/saved.txt";
+    ASSERT_TRUE(QFile::link(secret, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), user, user), 0);
+    ui.saveAnswers.push_back(link);
+    ui.answers.push_back(QMessageBox::Ok);
+    QTest::mouseClick(lw->cmdSaveLog, Qt::LeftButton);
+    ASSERT_FALSE(ui.asked.empty());
+    EXPECT_EQ(ui.asked.back().title, "Error!");
+    EXPECT_EQ(ui.asked.back().text, "Error saving log file!\n\n" + link +
+                                        " is a symbolic link owned by user 65534 in a folder another user may "
+                                        "change; a run as root does not follow it");
+    EXPECT_EQ(fileBytes(secret), "root's\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(RunRenameTest, KeepFileOrderPutsSwappedRowsBack)

@@ -2031,3 +2031,72 @@ TEST_F(CommandLineTest, ARootRunLeavesTheUsersFilesTheUsers)
     EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files, QDir::Name), QStringList({"AB.txt", "CD.txt"}));
     EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
 }
+
+// A run as root with the user's environment (sudo -E) appends to no log.txt
+// that the user made a link to root's file: the run does not start (status
+// 2, nothing renamed), the line names the link, and root's file gets no line.
+// The user's own log kept as a link to the user's file (a dotfile) still
+// takes the user's run, and root's own link root's run.
+TEST_F(CommandLineTest, ARootRunAppendsToNoLogTheUserLinkedToRootsFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's files";
+    if (QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "running as root without setpriv";
+    const QString own = root() + "/user";
+    for (const char* place : {"/config/Taborin", "/data", "/program", "/home", "/runtime", "/music", "/dotfiles"})
+        ASSERT_TRUE(QDir().mkpath(own + place));
+    ASSERT_EQ(::chmod(QFile::encodeName(own + "/runtime").constData(), 0700), 0);
+    writeFileBytes(own + "/config/Taborin/Taborin.ini", "[Vexor%20Renamer]\nCase1=1\nCase2=2\n");
+    writeFileBytes(own + "/music/ab.TXT", "");
+    const QString secret = writeFile("etc/secret", "root's\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString log = own + "/program/log.txt";
+    ASSERT_TRUE(QFile::link(secret, log));
+    for (const char* place : {"", "/config", "/config/Taborin", "/config/Taborin/Taborin.ini", "/data", "/program",
+                              "/home", "/runtime", "/music", "/music/ab.TXT", "/dotfiles", "/program/log.txt"})
+        ASSERT_EQ(::lchown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
+    const auto places = [&own](QProcessEnvironment& env) {
+        env.insert("XDG_CONFIG_HOME", own + "/config");
+        env.insert("XDG_DATA_HOME", own + "/data");
+        env.insert("VEXORREN_HOME", own + "/program");
+        env.insert("HOME", own + "/home");
+        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
+    };
+    QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
+    const Outcome refused = runIn(args, places);
+    EXPECT_EQ(refused.status, 2) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QFile::encodeName(log) +
+                                     " is a symbolic link owned by user 65534 in a folder another user may change; a "
+                                     "run as root does not follow it"))
+        << refused.err.toStdString();
+    EXPECT_EQ(fileBytes(secret), "root's\n");
+    EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files), QStringList{"ab.TXT"});
+
+    // The user's dotfile, for the user's run.
+    const QString dotfile = own + "/dotfiles/log.txt";
+    writeFileBytes(dotfile, "");
+    ASSERT_EQ(::chown(QFile::encodeName(dotfile).constData(), nobody, nobody), 0);
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QFile::link(dotfile, log));
+    ASSERT_EQ(::lchown(QFile::encodeName(log).constData(), nobody, nobody), 0);
+    QString program = renamer();
+    QStringList asUser = args;
+    ASSERT_NO_FATAL_FAILURE(runAsNobody(program, asUser, own, {""}));
+    const Outcome users = runIn(asUser, places, QString(), program);
+    EXPECT_EQ(users.status, 0) << users.err.toStdString();
+    EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files), QStringList{"AB.txt"});
+    EXPECT_EQ(readLines(dotfile).filter("AB.txt").size(), 1);
+
+    // Root's own link in root's program folder, for root's run.
+    const QString rootsFolder = makeDir("rootprogram");
+    const QString rootsLog = writeFile("rootlogs/log.txt");
+    ASSERT_TRUE(QFile::link(rootsLog, rootsFolder + "/log.txt"));
+    writeFileBytes(own + "/music/cd.TXT", "");
+    const Outcome roots = runIn(args, [&](QProcessEnvironment& env) {
+        places(env);
+        env.insert("VEXORREN_HOME", rootsFolder);
+    });
+    EXPECT_EQ(roots.status, 0) << roots.err.toStdString();
+    EXPECT_EQ(readLines(rootsLog).filter("CD.txt").size(), 1);
+}

@@ -639,3 +639,49 @@ TEST_F(FileManagerEntryTest, ARootSaveLeavesTheUsersEntriesTheUsers)
     ASSERT_EQ(::stat(QFile::encodeName(places().thunar).constData(), &thunar), 0);
     EXPECT_EQ(thunar.st_mode & 07777, 0600u);
 }
+
+// Root's save with the user's folders (sudo -E) follows no link of the user's
+// above an entry: nothing is made or changed in root's folders they lead to,
+// and each place's failure names the link.
+TEST_F(FileManagerEntryTest, ARootSaveFollowsNoFolderLinkTheUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QString roots = root() + "/etc";
+    const QByteArray rootsThunar = userThunarFile;
+    writeFileBytes(roots + "/Thunar/uca.xml", rootsThunar);
+    for (const char* folder : {"/file-manager/actions", "/kio", "/nemo"})
+        ASSERT_TRUE(QDir().mkpath(roots + folder));
+    for (const char* folder : {"/data", "/config", "/data/nemo"}) {
+        ASSERT_TRUE(QDir().mkpath(root() + folder));
+        ASSERT_EQ(::chown(QFile::encodeName(root() + folder).constData(), user, user), 0);
+    }
+    const struct {
+        QString link, to;
+    } links[] = {
+        {root() + "/data/file-manager", roots + "/file-manager"},
+        {root() + "/data/kio", roots + "/kio"},
+        {root() + "/data/nemo/actions", roots + "/nemo"},
+        {root() + "/config/Thunar", roots + "/Thunar"},
+    };
+    FileManagerFailures expected;
+    const FileManagerPlaces p = places();
+    const QString* place[] = {&p.actions, &p.serviceMenu, &p.nemoAction, &p.thunar};
+    for (size_t i = 0; i < std::size(links); ++i) {
+        ASSERT_TRUE(QFile::link(links[i].to, links[i].link));
+        ASSERT_EQ(::lchown(QFile::encodeName(links[i].link).constData(), user, user), 0);
+        expected.push_back({*place[i], "could not be written: " + links[i].link +
+                                           " is a symbolic link owned by user 65534 in a folder another user may "
+                                           "change; a run as root does not follow it"});
+    }
+    EXPECT_EQ(writeFileManagerEntries("/usr/bin/vexorren"), expected);
+    QStringList inRoots;
+    QDirIterator it(roots, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        inRoots << it.next().mid(roots.size());
+    inRoots.sort();
+    EXPECT_EQ(inRoots,
+              QStringList({"/Thunar", "/Thunar/uca.xml", "/file-manager", "/file-manager/actions", "/kio", "/nemo"}));
+    EXPECT_EQ(fileBytes(roots + "/Thunar/uca.xml"), rootsThunar);
+}

@@ -1,3 +1,4 @@
+#include "platform/failure.h"
 #include "platform/ownfiles.h"
 #include "test_support.h"
 
@@ -191,4 +192,204 @@ TEST_F(OwnFilesTest, AUserKeepsWhatTheSystemAllowsAndTheWriteGoesThrough)
     }
     EXPECT_EQ(std::get<1>(ownerOf(folder + "/new.ini")), userGroup);
     EXPECT_EQ(std::get<1>(ownerOf(folder + "/a/b")), userGroup);
+}
+
+namespace {
+
+// Every way the program writes or makes one of its files, each given the path
+// it writes to: true when it went through, false when it was refused.
+const struct Writer {
+    const char* name;
+    std::function<bool(const QString& path)> write;
+} writers[] = {
+    {"a rewrite",
+     [](const QString& path) {
+         try {
+             replaceOwnFile(path, "new");
+             return true;
+         } catch (const Failure&) {
+             return false;
+         }
+     }},
+    {"an append",
+     [](const QString& path) {
+         const int fd = openOwnFileForAppend(QFile::encodeName(path));
+         if (fd < 0)
+             return false;
+         EXPECT_EQ(::write(fd, "new", 3), 3);
+         ::close(fd);
+         return true;
+     }},
+    {"an append again",
+     [](const QString& path) {
+         const int fd = reopenOwnFileForAppend(QFile::encodeName(path));
+         if (fd < 0)
+             return false;
+         EXPECT_EQ(::write(fd, "new", 3), 3);
+         ::close(fd);
+         return true;
+     }},
+};
+
+} // namespace
+
+// As root with a user's folders (sudo -E), a link that another user owns, or
+// that lies in a folder another user may change, at any level of the path, is
+// never followed to write or make a file: root's files stay as they are, none
+// is made, and the reason names the link. The folder makers and the
+// replacement of an entry (which never follows the entry itself) keep to the
+// same rule for the levels above.
+TEST_F(OwnFilesTest, ARootRunFollowsNoLinkAnotherUserMayChange)
+{
+    const QString rootOnly = work() + "/rootonly";
+    const QString secret = rootOnly + "/secret.ini";
+    // The user's link to root's folder, there in every case.
+    const QString taborin = work() + "/user/Taborin";
+    const QString never = rootOnly + "/made.ini";
+    const QString refused = "; a run as root does not follow it";
+    const struct {
+        const char* name;
+        QString link, to; // the link, and what it names (none: the user's Taborin)
+        uid_t owner;      // of the link
+        QString written;  // the path the program writes to
+        QString text;     // of the refusal
+    } cases[] = {
+        {"the user's link to root's file", work() + "/user/own.ini", secret, user, work() + "/user/own.ini",
+         work() + "/user/own.ini is a symbolic link owned by user 65534 in a folder another user may change"},
+        {"the user's link in root's folder", work() + "/roots/own.ini", secret, user, work() + "/roots/own.ini",
+         work() + "/roots/own.ini is a symbolic link owned by user 65534"},
+        {"root's link in the user's folder", work() + "/user/own.ini", secret, 0, work() + "/user/own.ini",
+         work() + "/user/own.ini is a symbolic link in a folder another user may change"},
+        {"root's link in a folder all may write", work() + "/open/own.ini", secret, 0, work() + "/open/own.ini",
+         work() + "/open/own.ini is a symbolic link in a folder another user may change"},
+        {"a link into a root-owned folder, to a file not there", work() + "/user/own.ini", never, user,
+         work() + "/user/own.ini",
+         work() + "/user/own.ini is a symbolic link owned by user 65534 in a folder another user may change"},
+        {"the user's folder link above root's file", QString(), QString(), user, work() + "/user/Taborin/secret.ini",
+         work() + "/user/Taborin is a symbolic link owned by user 65534 in a folder another user may change"},
+        {"the user's folder link above a file not there", QString(), QString(), user, work() + "/user/Taborin/made.ini",
+         work() + "/user/Taborin is a symbolic link owned by user 65534 in a folder another user may change"},
+        {"a link on the way to the user's folder link", work() + "/roots/way", work() + "/user", user,
+         work() + "/roots/way/Taborin/secret.ini", work() + "/roots/way is a symbolic link owned by user 65534"},
+    };
+    for (const auto& c : cases) {
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+            QDir(work()).removeRecursively();
+            usersFolder("user");
+            for (const char* folder : {"/rootonly", "/roots", "/open"})
+                ASSERT_TRUE(QDir().mkpath(work() + folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0700), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(work() + "/open").constData(), 0777), 0);
+            writeFileBytes(secret, "secret");
+            ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+            ASSERT_TRUE(QFile::link(rootOnly, taborin));
+            ASSERT_EQ(::lchown(QFile::encodeName(taborin).constData(), user, userGroup), 0);
+            if (!c.link.isEmpty()) {
+                ASSERT_TRUE(QFile::link(c.to, c.link));
+                ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), c.owner, c.owner), 0);
+            }
+            EXPECT_FALSE(w.write(c.written));
+            EXPECT_EQ(refusedLinkText(EACCES), c.text + refused);
+            EXPECT_EQ(fileBytes(secret), "secret");
+            EXPECT_EQ(ownerOf(secret), owner(0, 0, 0600));
+            EXPECT_FALSE(QFileInfo::exists(never));
+            EXPECT_EQ(QDir(rootOnly).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{"secret.ini"});
+        }
+    }
+
+    // Folders are not made through such a link, and an entry's replacement
+    // follows none above the entry.
+    const QString link = taborin;
+    const QString text = link + " is a symbolic link owned by user 65534 in a folder another user may change" + refused;
+    QString unmade;
+    EXPECT_EQ(makeOwnFolders(link + "/a/b", &unmade), EACCES);
+    EXPECT_EQ(refusedLinkText(EACCES), text);
+    EXPECT_EQ(makeOwnFolder(QFile::encodeName(link + "/a")), EACCES);
+    EXPECT_EQ(refusedLinkText(EACCES), text);
+    EXPECT_EQ(replaceEntry(QFile::encodeName(link + "/secret.ini"), "new"), EACCES);
+    EXPECT_EQ(refusedLinkText(EACCES), text);
+    EXPECT_EQ(QDir(rootOnly).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"secret.ini"});
+    EXPECT_EQ(fileBytes(secret), "secret");
+    // The failure that the callers show carries the reason.
+    try {
+        replaceOwnFile(link + "/secret.ini", "new");
+        ADD_FAILURE() << "written through the user's link";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.errorText(), "Error 70 (Permission denied: " + text + ") ");
+    }
+    // Another failure names no link.
+    EXPECT_EQ(openOwnFileForAppend(QFile::encodeName(work() + "/none/log.txt")), -1);
+    EXPECT_EQ(refusedLinkText(errno), QString());
+}
+
+// Dotfiles stay: root follows its own links in folders no other user may
+// change (a sticky folder included) at every level, also to make a file, and a
+// user who runs the program follows every link as the system does.
+TEST_F(OwnFilesTest, RootFollowsItsOwnLinksAndAUserAnyLink)
+{
+    const struct {
+        const char* name;
+        const char* linkFolder; // below work(), root's
+        mode_t mode;            // of that folder
+        const char* to;         // below work()
+        const char* written;    // below the link's folder
+        const char* result;     // below work(), the file that gets the data
+    } cases[] = {
+        {"root's link to a file", "roots", 0755, "target/file.ini", "own.ini", "target/file.ini"},
+        {"root's link in a sticky folder", "sticky", 01777, "target/file.ini", "own.ini", "target/file.ini"},
+        {"root's link to a file not yet there", "roots", 0755, "target/new.ini", "own.ini", "target/new.ini"},
+        {"root's folder link", "roots", 0755, "target", "own.ini/file.ini", "target/file.ini"},
+        {"root's relative link", "roots", 0755, "../target/file.ini", "own.ini", "target/file.ini"},
+    };
+    for (const auto& c : cases) {
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(std::string(c.name) + ", " + w.name);
+            QDir(work()).removeRecursively();
+            const QString folder = work() + "/" + c.linkFolder;
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+            writeFileBytes(work() + "/target/file.ini", "old");
+            const QString to = QString(c.to).startsWith("..") ? QString(c.to) : work() + "/" + c.to;
+            ASSERT_TRUE(QFile::link(to, folder + "/own.ini"));
+            EXPECT_TRUE(w.write(folder + "/" + c.written)) << refusedLinkText(EACCES).toStdString();
+            const QByteArray data = fileBytes(work() + "/" + c.result);
+            EXPECT_TRUE(data == "new" || data == "oldnew") << data.toStdString();
+            EXPECT_TRUE(QFileInfo(folder + "/own.ini").isSymLink());
+        }
+    }
+    // Folders are made through root's own folder link.
+    ASSERT_TRUE(QFile::link(work() + "/target", work() + "/roots/folder"));
+    ASSERT_EQ(makeOwnFolders(work() + "/roots/folder/a/b"), 0);
+    EXPECT_TRUE(QFileInfo(work() + "/target/a/b").isDir());
+
+    // The user's own links to their own files, and links of others: a user's
+    // run follows them as the system does.
+    QDir(work()).removeRecursively();
+    const QString users = usersFolder("user");
+    const QString usersFile = users + "/dotfiles/settings.ini";
+    writeFileBytes(usersFile, "old");
+    ASSERT_TRUE(QDir().mkpath(work() + "/roots"));
+    for (const QString& entry : {users + "/dotfiles", usersFile})
+        ASSERT_EQ(::chown(QFile::encodeName(entry).constData(), user, userGroup), 0);
+    ASSERT_TRUE(QFile::link(usersFile, users + "/own.ini"));
+    ASSERT_EQ(::lchown(QFile::encodeName(users + "/own.ini").constData(), user, userGroup), 0);
+    ASSERT_TRUE(QFile::link(usersFile, work() + "/roots/roots.ini"));
+    for (const QString& link : {users + "/own.ini", work() + "/roots/roots.ini"}) {
+        for (const Writer& w : writers) {
+            SCOPED_TRACE(link.toStdString() + ", " + w.name);
+            writeFileBytes(usersFile, "old");
+            ASSERT_EQ(::chown(QFile::encodeName(usersFile).constData(), user, userGroup), 0);
+            {
+                const ActingUser acting(user, userGroup, {userGroup});
+                ASSERT_TRUE(acting.ok());
+                EXPECT_TRUE(w.write(link));
+            }
+            const QByteArray data = fileBytes(usersFile);
+            EXPECT_TRUE(data == "new" || data == "oldnew") << data.toStdString();
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+        }
+    }
 }

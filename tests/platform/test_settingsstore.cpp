@@ -1159,6 +1159,66 @@ TEST_F(UsersStoreTest, ARootSaveLeavesTheUsersSettingsTheUsers)
     ASSERT_NO_FATAL_FAILURE(userReadsAndSaves("d", "e"));
 }
 
+// Root's save with the user's configuration folder (sudo -E) follows no link
+// the user may have planted there, at any level: root's file is not written
+// over, none is made in root's folder (nor a lock file), and the failure
+// names the link. The user's own link to the user's file (a dotfile) still
+// serves the user's save.
+TEST_F(UsersStoreTest, ARootSaveFollowsNoLinkTheUserPlanted)
+{
+    const QString roots = root() + "/etc";
+    const QString secret = roots + "/secret.ini";
+    const QString refused = " is a symbolic link owned by user 65534 in a folder another user may change; a run as "
+                            "root does not follow it";
+    const struct {
+        const char* name;
+        QString link, to;
+    } cases[] = {
+        {"the settings file is a link to root's file", file(), secret},
+        {"the settings file is a link to a file not there in root's folder", file(), roots + "/Taborin.ini"},
+        {"the settings folder is a link to root's folder", folder(), roots},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        QFile::remove(folder());
+        QDir(roots).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(roots));
+        writeFileBytes(secret, "[Vexor%20Renamer]\ntxtFind=root's\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        if (c.link == file()) {
+            ASSERT_TRUE(QDir().mkpath(folder()));
+            ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), user, userGroup), 0);
+        }
+        ASSERT_TRUE(QFile::link(c.to, c.link));
+        ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), user, userGroup), 0);
+        {
+            SettingsStore store;
+            store.setValue("txtFind", "ours");
+            EXPECT_FALSE(store.sync());
+            ASSERT_TRUE(store.writeFailure());
+            EXPECT_EQ(store.writeFailure()->errorText(), "Error 70 (Permission denied: " + c.link + refused + ") ");
+        }
+        EXPECT_EQ(fileBytes(secret), "[Vexor%20Renamer]\ntxtFind=root's\n");
+        EXPECT_EQ(QDir(roots).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"secret.ini"});
+        EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+    }
+
+    // The user's dotfile, saved by the user.
+    QFile::remove(folder());
+    const QString dotfile = root() + "/config/dotfiles/Taborin.ini";
+    writeFileBytes(dotfile, "[Vexor%20Renamer]\ntxtFind=a\n");
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    for (const QString& path : {root() + "/config/dotfiles", dotfile, folder()})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), user, userGroup), 0);
+    ASSERT_TRUE(QFile::link(dotfile, file()));
+    ASSERT_EQ(::lchown(QFile::encodeName(file()).constData(), user, userGroup), 0);
+    ASSERT_NO_FATAL_FAILURE(userReadsAndSaves("a", "b"));
+    EXPECT_EQ(fileBytes(dotfile), "[Vexor%20Renamer]\ntxtFind=b\n");
+    EXPECT_TRUE(QFileInfo(file()).isSymLink());
+}
+
 // A lock file left by a program that has ended is removed by the user's save
 // wherever the folder allows it, whatever the file's own owner and mode: the
 // library takes over only a file it may open for writing.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class ConfigFilesTest : public SettingsTest {
 protected:
@@ -552,4 +553,33 @@ TEST_F(ConfigFilesTest, AnExceptionsListThatCannotBeReadIsNamedOnceAndKept)
         ASSERT_EQ(errorLines().size(), 2) << "the save of the edited list fails";
         EXPECT_TRUE(errorLines()[1].endsWith("Error saving settings lists!"));
     }
+}
+
+// As root with the user's program folder (sudo -E), a list that the user made
+// a link to root's file is not written over: the error line names the link,
+// and root's file stays as it was.
+TEST_F(ConfigFilesTest, ARootSaveWritesNoListThroughALinkTheUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QString users = root() + "/user";
+    const QString secret = writeFile("etc/secret", "root's\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_EQ(::chown(QFile::encodeName(users).constData(), user, user), 0);
+    const QString link = users + "/exceptions.txt";
+    ASSERT_TRUE(QFile::link(secret, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), user, user), 0);
+    Logs logs(folder());
+    tables.exceptionWords = QStringList{"USA"};
+    writeConfigLists(users, tables, logs);
+    const QStringList lines = errorLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(") Error 70 (Permission denied: " + link +
+                                  " is a symbolic link owned by user 65534 in a folder another user may change; a "
+                                  "run as root does not follow it) Error saving settings lists!"))
+        << lines[0].toStdString();
+    EXPECT_EQ(fileBytes(secret), "root's\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
