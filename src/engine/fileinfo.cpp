@@ -3,9 +3,9 @@
 #include "engine/format.h"
 #include "engine/logs.h"
 #include "engine/renameoptions.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 namespace {
 

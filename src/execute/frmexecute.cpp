@@ -1,8 +1,8 @@
 #include "execute/frmexecute.h"
-#include "platform/captionfit.h"
-#include "platform/failure.h"
-#include "platform/ownfiles.h"
-#include "platform/twips.h"
+#include "platform/system/failure.h"
+#include "platform/system/ownfiles.h"
+#include "platform/widgets/captionfit.h"
+#include "platform/widgets/twips.h"
 #include "settings/loadsave.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 #include "execute/filetimes.h"
 #include "execute/undostore.h"
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 
 #include <array>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "platform/display.h"
-#include "platform/places.h"
-#include "platform/qtmessages.h"
-#include "platform/qtruntimefolder.h"
-#include "platform/uiservice.h"
+#include "platform/system/display.h"
+#include "platform/system/places.h"
+#include "platform/system/qtmessages.h"
+#include "platform/system/qtruntimefolder.h"
+#include "platform/widgets/uiservice.h"
 #include "uninstall/purgix.h"
 
 #include <QApplication>

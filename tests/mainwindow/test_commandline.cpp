@@ -1,10 +1,10 @@
 // The unattended run: "vexorren /p DIR /e MODE /x" with stored options, run
 // as a real process against a temporary settings store and program folder.
 #include "desktop_entry.h"
-#include "platform/datetext.h"
-#include "platform/filemanagerentry.h"
-#include "platform/fileops.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/datetext.h"
+#include "platform/system/filemanagerentry.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <QCoreApplication>

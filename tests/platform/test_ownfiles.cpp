@@ -1,4 +1,4 @@
-#include "platform/ownfiles.h"
+#include "platform/system/ownfiles.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/quitsignals.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/quitsignals.h"
 #include "test_support.h"
 
 #include <QDir>
