@@ -1,5 +1,5 @@
 #include "platform/system/quitsignals.h"
-#include "platform/system/scratchfolder.h"
+#include "platform/system/signalhold.h"
 
 #include <QSocketNotifier>
 
@@ -39,20 +39,6 @@ extern "C" void onQuitSignal(int signalNumber)
 }
 
 } // namespace
-
-bool replaceSignalAction(int signalNumber, void (*handler)(int), struct sigaction& previous)
-{
-    if (::sigaction(signalNumber, nullptr, &previous) != 0)
-        return false;
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN)
-        return false;
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    // A file call the signal interrupts goes on rather than failing half done.
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(signalNumber, &action, nullptr) == 0;
-}
 
 QuitSignals::QuitSignals(QObject* parent) : QObject(parent)
 {
@@ -119,9 +105,9 @@ bool quitSignalPending()
 EndingSignals endingSignals()
 {
     EndingSignals now{arrivedCount.load(), arrivedFirst.load()};
-    // Held back by a scratch folder: it reaches the handler above only once
-    // the folder is gone.
-    if (const int held = scratchFolderHeldSignal(); held != 0) {
+    // Held back (by a scratch folder): it reaches the handler above only once
+    // the hold is released.
+    if (const int held = heldSignal(); held != 0) {
         ++now.count;
         if (now.first == 0)
             now.first = held;

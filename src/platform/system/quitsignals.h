@@ -46,11 +46,6 @@ private:
     int first_ = 0;
 };
 
-// Puts `handler` in place for `signalNumber`, the calls it interrupts going
-// on, and keeps the action it replaced in `previous`. False, with nothing
-// changed, where the program ignores the signal (nohup) or the call fails.
-bool replaceSignalAction(int signalNumber, void (*handler)(int), struct sigaction& previous);
-
 // True from the moment a signal comes in, while it waits for the event loop
 // and after it was served, as long as the QuitSignals lives: a loop that
 // serves the event loop only now and then (a run of thousands of quick
@@ -64,7 +59,8 @@ struct EndingSignals {
     int first = 0;
 };
 // Counts each signal the live QuitSignals took, served or still in its pipe,
-// and one that a scratch folder holds back while it exists (scratchfolder.h).
+// and one that a SignalHold holds back (signalhold.h), as a scratch folder
+// does while it exists.
 // The count only grows while one QuitSignals lives, so work that must stop
 // when the program is told to end compares it with what it found as it began.
 EndingSignals endingSignals();

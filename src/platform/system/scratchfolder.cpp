@@ -1,11 +1,9 @@
 #include "platform/system/scratchfolder.h"
-#include "platform/system/quitsignals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -22,16 +20,6 @@
 namespace platform {
 
 namespace {
-
-// The first ending signal taken while a scratch folder exists; 0 for none.
-std::atomic<int> notedSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the handler sets the signal without a lock");
-
-extern "C" void noteEndingSignal(int signalNumber)
-{
-    int none = 0;
-    notedSignal.compare_exchange_strong(none, signalNumber);
-}
 
 constexpr std::string_view namePrefix = ".vexorren-";
 constexpr size_t nameSuffixLength = 6;
@@ -180,9 +168,6 @@ QByteArray folderName()
 
 ScratchFolder::ScratchFolder(const QStringList& candidates)
 {
-    notedSignal.store(0);
-    for (size_t i = 0; i < kEndingSignals.size(); ++i)
-        replaced_[i] = replaceSignalAction(kEndingSignals[i], &noteEndingSignal, previous_[i]);
     error_ = ENOENT;
     for (const QString& candidate : candidates) {
         if (candidate.isEmpty() || !candidate.startsWith(u'/'))
@@ -200,7 +185,7 @@ ScratchFolder::ScratchFolder(const QStringList& candidates)
             break;
     }
     if (path_.isEmpty())
-        restoreSignals();
+        signalHold_.release();
 }
 
 int ScratchFolder::makeIn(const QString& place)
@@ -253,17 +238,7 @@ ScratchFolder::~ScratchFolder()
     removeContents(fd_, 0);
     ::rmdir(QFile::encodeName(path_).constData());
     ::close(fd_);
-    restoreSignals();
-}
-
-void ScratchFolder::restoreSignals()
-{
-    for (size_t i = 0; i < kEndingSignals.size(); ++i)
-        if (replaced_[i])
-            ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
-    replaced_ = {};
-    if (const int noted = notedSignal.exchange(0); noted != 0)
-        ::raise(noted);
+    signalHold_.release();
 }
 
 QString ScratchFolder::safePlace(const QString& candidate, int& error)
@@ -330,11 +305,6 @@ QStringList ScratchFolder::defaultCandidates(const QStringList& ownFolders)
     if (!runtime.isEmpty())
         candidates.append(runtime);
     return candidates;
-}
-
-int scratchFolderHeldSignal()
-{
-    return notedSignal.load();
 }
 
 OwnerOnlyFiles::OwnerOnlyFiles() : previous_(::umask(077)) {}

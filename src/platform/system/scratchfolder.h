@@ -1,9 +1,9 @@
 #pragma once
+#include "platform/system/signalhold.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <array>
-#include <csignal>
 #include <sys/types.h>
 
 namespace platform {
@@ -12,12 +12,10 @@ namespace platform {
 // reads and writes files, never bytes in memory): made with a name nobody can
 // guess and a mode only its owner may enter, in the first of the candidates
 // where one can be made, and removed with everything in it when this object
-// goes. While it exists the signals that end the program (SIGHUP, SIGINT,
-// SIGQUIT, SIGTERM) are only noted, whichever of the program's threads takes
-// one (Qt starts threads of its own), so a signal never leaves the folder
-// behind: once it is gone, the first one noted is raised again and handled as
-// it would have been. A signal the program ignores stays ignored. One scratch
-// folder at a time, made and removed by one thread.
+// goes. While it exists the signals that end the program are held back
+// (SignalHold), so a signal never leaves the folder behind: once it is gone,
+// the first one noted is raised again and handled as it would have been. One
+// scratch folder at a time, made and removed by one thread.
 //
 // The machine may be shared and the program may run as root with a user's
 // environment ($TMPDIR kept by sudo -E or su), so a candidate is taken only
@@ -73,21 +71,14 @@ public:
     static void removeLeftovers(const QStringList& candidates);
 
 private:
-    static constexpr std::array<int, 4> kEndingSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-    void restoreSignals();
     // Makes the folder in the safe place `place`; 0 or the errno.
     int makeIn(const QString& place);
 
+    SignalHold signalHold_; // from before the folder is made until it is gone
     QString path_;
     int error_ = 0;
     int fd_ = -1; // the folder, open and locked while it lives
-    std::array<struct sigaction, kEndingSignals.size()> previous_{};
-    std::array<bool, kEndingSignals.size()> replaced_{};
 };
-
-// The ending signal noted while a scratch folder exists and not yet raised
-// again; 0 for none.
-int scratchFolderHeldSignal();
 
 // While it lives, the files and folders the process makes are for their owner
 // alone (umask 077). The mask is the process's, not the thread's: keep the
