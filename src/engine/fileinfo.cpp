@@ -1,6 +1,6 @@
 #include "engine/fileinfo.h"
 #include "engine/forbidden.h"
-#include "engine/format.h"
+#include "engine/formatcontext.h"
 #include "engine/logs.h"
 #include "engine/renameoptions.h"
 #include "platform/system/datetext.h"
