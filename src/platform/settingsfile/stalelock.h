@@ -13,6 +13,12 @@ namespace platform {
 // Whether the process `pid` on this computer runs (also one of another user).
 bool processLives(qint64 pid);
 
+// A lock file names its holder's computer by host name, and one that names
+// none is this computer's: QLockFile writes what QSysInfo::machineHostName()
+// gives, which is empty where no host name is set, and takes such a lock for
+// a local one too. So its holder is looked for among this computer's
+// processes, here and in the store's wait for the lock (settingsstore.cpp).
+
 // Whether the lock file was left by a program that has ended: no program
 // holds a lock on it, and it names a holder on this computer that no longer
 // runs, or it cannot be read at all and belongs to this user (no holder of

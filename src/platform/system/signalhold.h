@@ -7,10 +7,10 @@ namespace platform {
 // While it lives, the signals that end the program (SIGHUP, SIGINT, SIGQUIT,
 // SIGTERM) are only noted, whichever of the program's threads takes one (Qt
 // starts threads of its own, and a signal the main thread held off would go to
-// one of them), so that work which must not be left half done (a scratch
-// folder's removal) is not. Once released, the first one noted is raised again
-// and handled as it would have been. A signal the program ignores stays
-// ignored. One at a time, made and released by one thread.
+// one of them), so that a signal never ends the program while something must
+// not be left behind (a scratch folder). Once released, the first one noted is
+// raised again and handled as it would have been. A signal the program ignores
+// stays ignored. One at a time, made and released by one thread.
 class SignalHold {
 public:
     SignalHold();
