@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/renamemode.h"
-#include "mediainfo/mediainfo.h"
+#include "mediainfo/mediarecord.h"
 
 #include <functional>
 #include <optional>

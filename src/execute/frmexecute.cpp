@@ -141,6 +141,13 @@ FrmExecute::FrmExecute(ExecuteHost host) : QDialog(nullptr), host_(std::move(hos
     Form_Load();
 }
 
+// The state owns the log window; its end is defined here, where the window
+// is known, so that the state's own files need not include it.
+ExecuteState::~ExecuteState()
+{
+    delete frmExecute.data();
+}
+
 FrmExecute::~FrmExecute()
 {
     // An unloaded window let go of the report when it unloaded; it may be

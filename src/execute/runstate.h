@@ -129,5 +129,6 @@ struct ExecuteState {
     ExecuteState() = default;
     ExecuteState(const ExecuteState&) = delete;
     ExecuteState& operator=(const ExecuteState&) = delete;
+    // Deletes the log window (defined with it, in frmexecute.cpp).
     ~ExecuteState();
 };
