@@ -4,9 +4,9 @@
 #include "engine/logs.h"
 #include "engine/previewstate.h"
 #include "filelist/host.h"
-#include "platform/controls.h"
-#include "platform/listview.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/uiservice.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -8,9 +8,9 @@
 #include "filelist/fileviews.h"
 #include "filelist/host.h"
 #include "filelist/readdirectory.h"
-#include "platform/controls.h"
-#include "platform/listview.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/uiservice.h"
 
 #include "barewindow.h"
 #include "qtbenchmain.h"

@@ -2,7 +2,7 @@
 #include "engine/random.h"
 #include "engine/renameoptions.h"
 #include "mediainfo/dirinfo.h"
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // shown list of 32,767 rows with every other row selected: the selection
 // follows the rows.
 #include "mainwindow/frmmain.h"
-#include "platform/listview.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/uiservice.h"
 
 #include "qtbenchmain.h"
 

@@ -6,7 +6,7 @@
 #include "execute/frmexecute.h"
 #include "execute/runrename.h"
 #include "mainwindow/frmmain.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/uiservice.h"
 
 #include "qtbenchmain.h"
 

@@ -7,8 +7,8 @@
 #include "engine/preview.h"
 #include "engine/processpart.h"
 #include "engine/random.h"
-#include "platform/listview.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/uiservice.h"
 
 #include "qtbenchmain.h"
 

@@ -5,7 +5,7 @@
 // section, keeping them, must take well under 2 s, start to end of the real
 // program, and the clearing itself add well under 100 MB to what the process
 // held before (the peak, read from /proc/self/status).
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // at once), and the most lines it reads, with values that fill 16 MiB. Each
 // must take about as long as any 16 MiB (well within 2 s) and hold well
 // under 300 MB.
-#include "platform/inisection.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/inisection.h"
+#include "platform/settingsfile/settingsstore.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,9 +21,9 @@
 #include "filelist/generatethumbnails.h"
 #include "filelist/host.h"
 #include "filelist/iconlists.h"
-#include "platform/controls.h"
-#include "platform/listview.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/uiservice.h"
 
 #include "../tests/support/exifjpeg.h"
 #include "barewindow.h"

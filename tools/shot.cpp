@@ -4,7 +4,7 @@
 // with SHOT_THUMBNAILS=1 one of the directory list's thumbnail view (OUTPUT-thumbnails.png);
 // SHOT_FONT_POINTS sets the application font's size.
 #include "mainwindow/frmmain.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/uiservice.h"
 
 #include <cstdio>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "engine/forbidden.h"
 #include "engine/textutil.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "engine/detect.h"
 #include "engine/configtypes.h"
 #include "engine/renameoptions.h"
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 
 #include <QFile>
 

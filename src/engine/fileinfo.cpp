@@ -1,11 +1,11 @@
 #include "engine/fileinfo.h"
 #include "engine/forbidden.h"
-#include "engine/format.h"
+#include "engine/formatcontext.h"
 #include "engine/logs.h"
 #include "engine/renameoptions.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 namespace {
 

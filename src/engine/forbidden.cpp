@@ -1,7 +1,7 @@
 #include "engine/forbidden.h"
 #include "engine/logs.h"
 #include "engine/textutil.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <QStringList>
 

@@ -7,9 +7,9 @@
 #include "engine/sizetext.h"
 #include "engine/textutil.h"
 #include "mediainfo/duration.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/htmltitle.h"
-#include "platform/eightbittext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/eightbittext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <QFile>
 

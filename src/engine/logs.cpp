@@ -1,7 +1,7 @@
 #include "engine/logs.h"
 #include "engine/textutil.h"
-#include "platform/datetext.h"
-#include "platform/ownfiles.h"
+#include "platform/system/datetext.h"
+#include "platform/system/ownfiles.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "engine/mp3library.h"
 
 #include "engine/logs.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <QFile>
 

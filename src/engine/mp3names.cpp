@@ -5,9 +5,9 @@
 #include "engine/normalize.h"
 #include "engine/renameoptions.h"
 #include "mediainfo/duration.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <array>
 #include <optional>

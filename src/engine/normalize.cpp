@@ -3,7 +3,7 @@
 #include "engine/forbidden.h"
 #include "engine/logs.h"
 #include "engine/textutil.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <algorithm>
 #include <new>

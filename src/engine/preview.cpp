@@ -2,8 +2,8 @@
 #include "engine/forbidden.h"
 #include "engine/logs.h"
 #include "engine/random.h"
-#include "platform/failure.h"
-#include "platform/listmodel.h"
+#include "platform/system/failure.h"
+#include "platform/system/listmodel.h"
 
 #include <QItemSelectionModel>
 

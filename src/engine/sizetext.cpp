@@ -1,5 +1,5 @@
 #include "engine/sizetext.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 
 namespace {
 constexpr double KiB = 1024.0;

@@ -1,7 +1,7 @@
 #include "engine/textutil.h"
 
-#include "platform/datetext.h"
-#include "platform/failure.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "execute/dragdropadd.h"
 #include "execute/executehost.h"
 #include "filelist/listrows.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <optional>
 #include <QApplication>

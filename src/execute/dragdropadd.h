@@ -2,7 +2,7 @@
 #include "engine/logs.h"
 #include "filelist/filelists.h"
 #include "filelist/host.h"
-#include "platform/listview.h"
+#include "platform/widgets/listview.h"
 
 #include <functional>
 #include <QSet>

@@ -1,5 +1,5 @@
 #include "execute/executehost.h"
-#include "platform/quitsignals.h"
+#include "platform/system/quitsignals.h"
 
 #include <cmath>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include "execute/runstate.h"
 #include "filelist/filelists.h"
 #include "filelist/host.h"
-#include "platform/listview.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/uiservice.h"
 #include "settings/settings.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "execute/filetimes.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <optional>
 

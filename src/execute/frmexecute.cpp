@@ -1,8 +1,8 @@
 #include "execute/frmexecute.h"
-#include "platform/captionfit.h"
-#include "platform/failure.h"
-#include "platform/ownfiles.h"
-#include "platform/twips.h"
+#include "platform/system/failure.h"
+#include "platform/system/ownfiles.h"
+#include "platform/widgets/captionfit.h"
+#include "platform/widgets/twips.h"
 #include "settings/loadsave.h"
 
 #include <algorithm>
@@ -140,6 +140,13 @@ FrmExecute::FrmExecute(ExecuteHost host) : QDialog(nullptr), host_(std::move(hos
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdSaveLog, &QPushButton::clicked, this, [this] { cmdSaveLog_Click(); });
     Form_Load();
+}
+
+// The state owns the log window; its end is defined here, where the window
+// is known, so that the state's own files need not include it.
+ExecuteState::~ExecuteState()
+{
+    delete frmExecute.data();
 }
 
 FrmExecute::~FrmExecute()

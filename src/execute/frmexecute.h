@@ -1,7 +1,7 @@
 #pragma once
 #include "execute/executehost.h"
-#include "platform/outersize.h"
-#include "platform/scrollclient.h"
+#include "platform/widgets/outersize.h"
+#include "platform/widgets/scrollclient.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "execute/passes.h"
 #include "execute/renameentry.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 namespace {
 

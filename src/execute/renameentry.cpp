@@ -1,9 +1,9 @@
 #include "execute/renameentry.h"
 #include "engine/forbidden.h"
 #include "engine/logs.h"
-#include "platform/arguments.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/arguments.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <array>
 #include <QStringBuilder>

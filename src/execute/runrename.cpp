@@ -1,7 +1,7 @@
 #include "execute/runrename.h"
 #include "execute/dragdropadd.h"
 #include "execute/passes.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <algorithm>
 #include <QItemSelection>

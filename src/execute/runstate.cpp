@@ -1,5 +1,4 @@
 #include "execute/runstate.h"
-#include "execute/frmexecute.h"
 
 int exitStatusFor(RunOutcome outcome)
 {
@@ -53,9 +52,4 @@ void PathSnapshot::replaceAll(const QString& from, const QString& to)
         next_[size_t(tail)] = jt.value();
         jt.value() = head;
     }
-}
-
-ExecuteState::~ExecuteState()
-{
-    delete frmExecute.data();
 }

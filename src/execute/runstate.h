@@ -1,7 +1,7 @@
 #pragma once
 #include "execute/filetimes.h"
 #include "execute/undostore.h"
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 
 #include <array>
 #include <optional>
@@ -129,5 +129,6 @@ struct ExecuteState {
     ExecuteState() = default;
     ExecuteState(const ExecuteState&) = delete;
     ExecuteState& operator=(const ExecuteState&) = delete;
+    // Deletes the log window (defined with it, in frmexecute.cpp).
     ~ExecuteState();
 };

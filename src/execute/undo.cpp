@@ -3,9 +3,9 @@
 #include "execute/filetimes.h"
 #include "execute/renameentry.h"
 #include "execute/runrename.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 namespace {
 

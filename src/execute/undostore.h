@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 
 #include <ctime>
 #include <QString>

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/listview.h"
+#include "platform/widgets/listview.h"
 
 // The seven detail columns of both file lists, shown while showAllColumns is 1
 // as the fourth to tenth columns: "size" "Size", "date" "Changed", "attrib"

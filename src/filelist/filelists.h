@@ -1,7 +1,7 @@
 #pragma once
 #include "filelist/readdetails.h"
 #include "filelist/shellicons.h"
-#include "platform/listview.h"
+#include "platform/widgets/listview.h"
 
 #include <memory>
 #include <QByteArray>

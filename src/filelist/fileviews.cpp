@@ -2,8 +2,8 @@
 #include "filelist/iconlists.h"
 #include "filelist/listrows.h"
 #include "filelist/selectioncount.h"
-#include "platform/datetext.h"
-#include "platform/windowbusy.h"
+#include "platform/system/datetext.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <algorithm>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "filelist/generatethumbnails.h"
 #include "filelist/iconlists.h"
 #include "filelist/thumbnailsahead.h"
-#include "platform/datetext.h"
-#include "platform/fileops.h"
-#include "platform/windowbusy.h"
+#include "platform/system/datetext.h"
+#include "platform/system/fileops.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 #include "filelist/shellicons.h"
 #include "filelist/thumbnailimage.h"
 #include "filelist/thumbnailsahead.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -2,11 +2,11 @@
 #include "engine/normalize.h"
 #include "engine/sizetext.h"
 #include "filelist/iconlists.h"
-#include "platform/datetext.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
-#include "platform/foldedkeys.h"
-#include "platform/windowbusy.h"
+#include "platform/system/datetext.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
+#include "platform/system/foldedkeys.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,12 @@
 #include "filelist/readdirectory.h"
 #include "filelist/iconlists.h"
 #include "filelist/systemfolders.h"
-#include "platform/arguments.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
-#include "platform/foldedkeys.h"
-#include "platform/wildcard.h"
-#include "platform/windowbusy.h"
+#include "platform/system/arguments.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
+#include "platform/system/foldedkeys.h"
+#include "platform/system/wildcard.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <algorithm>
 #include <cerrno>

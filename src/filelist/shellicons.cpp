@@ -1,5 +1,5 @@
 #include "filelist/shellicons.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "filelist/swaplistitems.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 void swapListItems(FileListHost& host, int a, int b)
 {

@@ -1,5 +1,5 @@
 #include "filelist/thumbnailimage.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "filelist/thumbnailsahead.h"
 #include "filelist/thumbnailimage.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <algorithm>
 #include <QMutexLocker>

@@ -1,8 +1,8 @@
 #include "listui/freeselectcommands.h"
 #include "execute/dragdropadd.h"
 #include "filelist/iconlists.h"
-#include "platform/datetext.h"
-#include "platform/windowbusy.h"
+#include "platform/system/datetext.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

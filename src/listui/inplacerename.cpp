@@ -1,8 +1,8 @@
 #include "listui/inplacerename.h"
 #include "engine/forbidden.h"
 #include "filelist/iconlists.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <QLineEdit>
 #include <QTimer>

@@ -1,9 +1,9 @@
 #include "listui/listcommands.h"
 #include "filelist/selectioncount.h"
 #include "filelist/swaplistitems.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
-#include "platform/windowbusy.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

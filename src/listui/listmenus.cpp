@@ -1,6 +1,6 @@
 #include "listui/listmenus.h"
 #include "filelist/selectioncount.h"
-#include "platform/windowbusy.h"
+#include "platform/widgets/windowbusy.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "listui/navigation.h"
 
-#include "platform/failure.h"
-#include "platform/fileops.h"
-#include "platform/pathbox.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
+#include "platform/widgets/pathbox.h"
 #include "settings/commandline.h"
 
 #include <QApplication>

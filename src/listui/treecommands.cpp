@@ -2,8 +2,8 @@
 
 #include "filelist/fileviews.h"
 #include "listui/navigation.h"
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 
 #include <algorithm>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 #include "engine/previewstate.h"
 #include "engine/random.h"
 #include "filelist/filelists.h"
-#include "platform/places.h"
+#include "platform/system/places.h"
 #include "settings/settings.h"
 
 // The program-wide values of every subsystem, gathered in one place that the

@@ -1,6 +1,6 @@
 #pragma once
 #include "mainwindow/panelrules.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 #pragma once
 #include "mainwindow/framelayout.h"
-#include "platform/controls.h"
-#include "platform/listview.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/listview.h"
 
 #include <QComboBox>
 #include <QFrame>

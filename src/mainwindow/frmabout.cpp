@@ -1,8 +1,8 @@
 #include "mainwindow/frmabout.h"
 #include "engine/logs.h"
 #include "mainwindow/widgetbuild.h"
-#include "platform/places.h"
-#include "platform/uiservice.h"
+#include "platform/system/places.h"
+#include "platform/widgets/uiservice.h"
 
 #include <QCoreApplication>
 #include <QFrame>

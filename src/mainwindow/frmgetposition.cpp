@@ -1,7 +1,7 @@
 #include "mainwindow/frmgetposition.h"
 
 #include "engine/textutil.h"
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,12 +10,12 @@
 #include "mainwindow/filepane.h"
 #include "mainwindow/frmgetposition.h"
 #include "mainwindow/gate.h"
-#include "platform/controls.h"
-#include "platform/listview.h"
-#include "platform/outersize.h"
-#include "platform/scrollclient.h"
-#include "platform/settingsstore.h"
-#include "platform/uiservice.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/outersize.h"
+#include "platform/widgets/scrollclient.h"
+#include "platform/widgets/uiservice.h"
 #include "settings/bindings.h"
 
 class ListCommands;

@@ -6,8 +6,8 @@
 #include "mainwindow/frmabout.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/panels/modepanel.h"
-#include "platform/places.h"
-#include "platform/twips.h"
+#include "platform/system/places.h"
+#include "platform/widgets/twips.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -8,7 +8,7 @@
 #include "filelist/iconlists.h"
 #include "filelist/swaplistitems.h"
 #include "mainwindow/frmmain.h"
-#include "platform/pathbox.h"
+#include "platform/widgets/pathbox.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 #include "filelist/selectioncount.h"
 #include "listui/listcommands.h"
 #include "mainwindow/frmmain.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 void FrmMain::openDirectoryRow(const QString& path)
 {

@@ -7,7 +7,7 @@
 #include "mainwindow/framelayout.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/panels/modepanel.h"
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QCoreApplication>
 

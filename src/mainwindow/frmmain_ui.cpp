@@ -11,8 +11,8 @@
 #include "mainwindow/panels/mp3panel.h"
 #include "mainwindow/panels/spacepanel.h"
 #include "mainwindow/widgetbuild.h"
-#include "platform/captionfit.h"
-#include "platform/places.h"
+#include "platform/system/places.h"
+#include "platform/widgets/captionfit.h"
 
 #include <QAction>
 #include <QApplication>

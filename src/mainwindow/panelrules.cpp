@@ -1,6 +1,6 @@
 #include "mainwindow/panelrules.h"
 #include "engine/textutil.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QString>
 #include <QStyle>

@@ -1,5 +1,5 @@
 #include "mediainfo/dirinfo.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <QByteArray>
 #include <QFile>

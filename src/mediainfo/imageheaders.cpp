@@ -1,6 +1,6 @@
 #include "mediainfo/mediareaders.h"
 #include "mediainfo/tiffreader.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <cstring>
 #include <QByteArrayView>

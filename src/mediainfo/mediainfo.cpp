@@ -1,6 +1,6 @@
 #include "mediainfo/mediainfo.h"
 #include "mediainfo/mediareaders.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <QCoreApplication>
 

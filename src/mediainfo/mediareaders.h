@@ -1,7 +1,7 @@
 #pragma once
 // The format branches of getMediaProperties. Internal to the media readers.
 #include "mediainfo/mediafile.h"
-#include "mediainfo/mediainfo.h"
+#include "mediainfo/mediarecord.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "mediainfo/medianames.h"
 #include "mediainfo/mediareaders.h"
 #include "mediainfo/mpegaudio.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "mediainfo/medianames.h"
 #include "mediainfo/mediareaders.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 
 #include <cmath>
 #include <optional>

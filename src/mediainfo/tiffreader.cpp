@@ -1,5 +1,5 @@
 #include "mediainfo/tiffreader.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 #include "settings/bindings.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/renameoptions.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 

@@ -1,8 +1,8 @@
 #include "settings/commandline.h"
 #include "settings/storeforms.h"
 
-#include "platform/arguments.h"
-#include "platform/wildcard.h"
+#include "platform/system/arguments.h"
+#include "platform/system/wildcard.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,9 +1,9 @@
 #include "settings/configfiles.h"
 
 #include "engine/logs.h"
-#include "platform/datetext.h"
-#include "platform/eightbittext.h"
-#include "platform/ownfiles.h"
+#include "platform/system/datetext.h"
+#include "platform/system/eightbittext.h"
+#include "platform/system/ownfiles.h"
 #include "settings/storeforms.h"
 
 #include <algorithm>

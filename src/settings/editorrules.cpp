@@ -1,7 +1,7 @@
 #include "settings/editorrules.h"
 
 #include "engine/textutil.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 #include "settings/storeforms.h"
 
 #include <algorithm>

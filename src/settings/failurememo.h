@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <optional>
 #include <QStringList>

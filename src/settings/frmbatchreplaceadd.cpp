@@ -1,5 +1,5 @@
 #include "settings/frmbatchreplaceadd.h"
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 
 #include "settings/boxrules.h"
 #include "settings/editorrules.h"

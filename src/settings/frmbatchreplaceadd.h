@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QDialog>
 #include <QLineEdit>

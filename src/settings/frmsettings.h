@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/configtypes.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "settings/settings.h"
 
 #include <array>

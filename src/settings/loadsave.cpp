@@ -2,9 +2,9 @@
 
 #include "engine/logs.h"
 #include "engine/textutil.h"
-#include "platform/arguments.h"
-#include "platform/datetext.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/arguments.h"
+#include "platform/system/datetext.h"
 #include "settings/commandline.h"
 #include "settings/configfiles.h"
 #include "settings/failurememo.h"

@@ -1,8 +1,8 @@
 #include "settings/shellmenu.h"
 
 #include "engine/logs.h"
-#include "platform/filemanagerentry.h"
-#include "platform/uiservice.h"
+#include "platform/system/filemanagerentry.h"
+#include "platform/widgets/uiservice.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -11,7 +11,7 @@ class UiService;
 
 // The file-manager entry "Start Vexor Renamer..." on every folder: a right-click
 // action in the place each file manager keeps user actions
-// (platform/filemanagerentry.h). "The keys exist" means that these files, and
+// (platform/system/filemanagerentry.h). "The keys exist" means that these files, and
 // our element in Thunar's file, exist.
 
 // Writes the actions for `program` (default: this executable); when any of them

@@ -1,7 +1,7 @@
 #include "settings/storeforms.h"
 #include "engine/textutil.h"
 
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 
 #include <algorithm>
 #include <cmath>

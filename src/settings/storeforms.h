@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/textutil.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "settings/settingskeys.h"
 
 #include <optional>

@@ -1,9 +1,9 @@
 #include "uninstall/purgix.h"
 
-#include "platform/filemanagerentry.h"
-#include "platform/lockwaitdialog.h"
-#include "platform/settingsstore.h"
-#include "platform/uiservice.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/filemanagerentry.h"
+#include "platform/widgets/lockwaitdialog.h"
+#include "platform/widgets/uiservice.h"
 
 namespace {
 

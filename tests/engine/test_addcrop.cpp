@@ -1,5 +1,5 @@
 #include "engine/addcrop.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 TEST(AddCrop, AddTable)

@@ -1,5 +1,5 @@
 #include "engine/enumerate.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "engine/logs.h"
 #include "engine/random.h"
 #include "engine/renameoptions.h"
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "engine/findreplace.h"
 #include "engine/logs.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 class FindReplaceTest : public TempEnv {

@@ -4,8 +4,8 @@
 #include "engine/random.h"
 #include "engine/renameoptions.h"
 #include "engine/sizetext.h"
-#include "platform/datetext.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "engine/htmltitle.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 #include <QFile>

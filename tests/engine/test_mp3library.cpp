@@ -1,6 +1,6 @@
 #include "engine/logs.h"
 #include "engine/mp3library.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_mp3fixtures.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 #include "engine/mp3library.h"
 #include "engine/mp3names.h"
 #include "engine/renameoptions.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_mp3fixtures.h"
 #include "test_support.h"
 

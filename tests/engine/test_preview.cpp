@@ -2,7 +2,7 @@
 #include "engine/preview.h"
 #include "engine/random.h"
 #include "engine/renamemode.h"
-#include "platform/listview.h"
+#include "platform/widgets/listview.h"
 #include "test_support.h"
 
 namespace {

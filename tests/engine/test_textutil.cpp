@@ -1,5 +1,5 @@
 #include "engine/textutil.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 TEST(TextUtil, LeadingNumber)

@@ -5,8 +5,8 @@
 #include "execute/passes.h"
 #include "mainwindow/panels/casepanel.h"
 #include "mainwindow/quitonsignal.h"
-#include "platform/quitsignals.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/quitsignals.h"
 #include "run_fixture.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 // Hostile input against a real run: links out of the working directory,
 // control characters from files and names, names without end, a log that
 // cannot be written, hard links, links under Write Protect, exact date stamps.
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 #include "run_fixture.h"
 
 #include <cerrno>

@@ -1,8 +1,8 @@
 // Attribute and date runs, the enumeration pass and Undo, end to end.
 #include "execute/filetimes.h"
 #include "filelist/swaplistitems.h"
-#include "platform/datetext.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/fileops.h"
 #include "run_fixture.h"
 
 #include <algorithm>

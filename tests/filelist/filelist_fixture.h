@@ -11,9 +11,9 @@
 #include "filelist/selectioncount.h"
 #include "filelist/swaplistitems.h"
 #include "filelist/systemfolders.h"
-#include "platform/controls.h"
-#include "platform/listview.h"
-#include "platform/pathbox.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/listview.h"
+#include "platform/widgets/pathbox.h"
 
 #include <memory>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "filelist_fixture.h"
 
 #include "engine/sizetext.h"
-#include "platform/datetext.h"
-#include "platform/fileops.h"
+#include "platform/system/datetext.h"
+#include "platform/system/fileops.h"
 
 #include <fcntl.h>
 #include <QFile>

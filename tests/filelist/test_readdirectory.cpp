@@ -1,6 +1,6 @@
 #include "filelist_fixture.h"
 
-#include "platform/fileops.h"
+#include "platform/system/fileops.h"
 
 #include <fcntl.h>
 #include <QDir>

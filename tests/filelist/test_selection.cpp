@@ -1,6 +1,6 @@
 #include "filelist_fixture.h"
 
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 class SelectionTest : public FileListTest {
 protected:

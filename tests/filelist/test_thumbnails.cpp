@@ -3,7 +3,7 @@
 
 #include "filelist/generatethumbnails.h"
 #include "filelist/thumbnailimage.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "listui/listmenus.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "test_support.h"
 
 #include <QApplication>

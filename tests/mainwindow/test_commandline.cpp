@@ -1,10 +1,10 @@
 // The unattended run: "vexorren /p DIR /e MODE /x" with stored options, run
 // as a real process against a temporary settings store and program folder.
 #include "desktop_entry.h"
-#include "platform/datetext.h"
-#include "platform/filemanagerentry.h"
-#include "platform/fileops.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/datetext.h"
+#include "platform/system/filemanagerentry.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -1168,7 +1168,8 @@ TEST_F(CommandLineTest, ARelativePathIsStoredAndLoggedAbsolute)
 }
 
 // From cron or ssh there is no display: an unattended run runs offscreen, a
-// start that needs a window says why it cannot and ends with status 2.
+// start that needs a window says why it cannot, in these two lines alone, and
+// ends with status 2.
 TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
 {
     storeUpperCase();
@@ -1178,12 +1179,14 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
         env.remove("QT_QPA_PLATFORM");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
+        env.remove("XDG_SESSION_TYPE");
     };
     for (const QStringList& args :
          {QStringList{"/p", dir}, QStringList{"/p", dir, "/e", "modecase"}, QStringList{"/p", dir, "/x"}}) {
         const Outcome run = runIn(args, noDisplay);
         EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains("no display found")) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "Vexor Renamer: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                                         "Start it from a desktop session, or run it unattended with /e and /x.\n");
         EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
     }
     const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, noDisplay);

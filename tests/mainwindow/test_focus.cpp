@@ -4,7 +4,7 @@
 // wheel goes on to the scrolling client that holds it. Every Tab stop shows
 // that it has the focus.
 #include "mainwindow_fixture.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 
 #include <algorithm>
 #include <QAbstractItemView>

@@ -6,8 +6,8 @@
 #include "mainwindow/frmgetposition.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
-#include "platform/controls.h"
-#include "platform/twips.h"
+#include "platform/widgets/controls.h"
+#include "platform/widgets/twips.h"
 #include "settings/frmsettings.h"
 #include "test_support.h"
 

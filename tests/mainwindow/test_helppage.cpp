@@ -6,7 +6,7 @@
 #include "filelist/readdirectory.h"
 #include "mainwindow/taglists.h"
 #include "mainwindow_fixture.h"
-#include "platform/places.h"
+#include "platform/system/places.h"
 #include "test_support.h"
 #include "version.h"
 

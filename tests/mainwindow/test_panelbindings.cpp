@@ -2,7 +2,7 @@
 // changes moves exactly its own field of RenameOptions.
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 #include "test_support.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 #include "mainwindow/frmmain.h"
 #include "mainwindow/panels/modepanel.h"
 #include "mainwindow_fixture.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "test_support.h"
 
 #include "mainwindow/panelrules.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "settings/settingskeys.h"
 #include "settings/storeforms.h"
 #include "settings_values.h"

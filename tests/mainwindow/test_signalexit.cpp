@@ -1,7 +1,7 @@
 // SIGTERM, SIGINT and SIGHUP sent to the real vexorren: a run ends where the
 // log window's Cancel ends it, the settings are saved and the status is 128 +
 // the signal's number.
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "test_support.h"
 
 #include <QCoreApplication>

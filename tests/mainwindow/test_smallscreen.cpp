@@ -10,9 +10,9 @@
 #include "execute/frmexecute.h"
 #include "mainwindow/frmabout.h"
 #include "mainwindow_fixture.h"
-#include "platform/scrollclient.h"
-#include "platform/settingsstore.h"
-#include "platform/twips.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/widgets/scrollclient.h"
+#include "platform/widgets/twips.h"
 #include "settings/frmsettings.h"
 #include "settings/loadsave.h"
 

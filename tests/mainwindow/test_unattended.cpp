@@ -4,9 +4,9 @@
 // only-selected state, gate verdict and box values, and the same result on disk,
 // except that nothing can be selected in a run nobody watches.
 #include "mainwindow_fixture.h"
-#include "platform/datetext.h"
-#include "platform/fileops.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/datetext.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <QComboBox>

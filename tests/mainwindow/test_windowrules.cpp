@@ -2,7 +2,7 @@
 // and the Escape key, driven through the real widgets.
 #include "mainwindow/frmmain.h"
 #include "mainwindow_fixture.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "test_support.h"
 
 #include <QDir>

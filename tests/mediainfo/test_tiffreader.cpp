@@ -1,6 +1,6 @@
 #include "mediafixtures.h"
 #include "mediainfo/tiffreader.h"
-#include "platform/failure.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 using namespace fixtures;

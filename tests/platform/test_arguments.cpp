@@ -1,4 +1,4 @@
-#include "platform/arguments.h"
+#include "platform/system/arguments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 #include "test_support.h"
 
 using namespace platform;

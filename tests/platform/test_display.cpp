@@ -1,6 +1,6 @@
 // The platform list both programs give Qt before their application object
 // exists, and the line they print when no display could be opened.
-#include "platform/display.h"
+#include "platform/system/display.h"
 #include "test_support.h"
 
 #include <QGuiApplication>

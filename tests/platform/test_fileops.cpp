@@ -1,5 +1,5 @@
-#include "platform/failure.h"
-#include "platform/fileops.h"
+#include "platform/system/failure.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "platform/foldedkeys.h"
+#include "platform/system/foldedkeys.h"
 #include "test_support.h"
 
 // The keys must be exactly what QString::toCaseFolded gives, or a listing

@@ -1,7 +1,7 @@
 // The lines, sections and keys our finder sees are those QSettings reads:
 // each case is checked against QSettings reading the same file.
 #include "generated_ini.h"
-#include "platform/inilines.h"
+#include "platform/settingsfile/inilines.h"
 #include "test_support.h"
 
 #include <QSet>

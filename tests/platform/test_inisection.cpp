@@ -2,8 +2,8 @@
 // its lines, which our line finder cuts from the file: each case here is
 // checked against QSettings itself reading and writing whole files.
 #include "generated_ini.h"
-#include "platform/failure.h"
-#include "platform/inisection.h"
+#include "platform/settingsfile/inisection.h"
+#include "platform/system/failure.h"
 #include "test_support.h"
 
 #include <QDir>

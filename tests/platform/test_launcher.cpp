@@ -1,8 +1,8 @@
 // Opening a file or an address through the desktop's launcher: the one
 // argument it gets, the answer that comes later from its exit status, and a
 // launcher that runs on its own, apart from this program and its files.
-#include "platform/launcher.h"
-#include "platform/uiservice.h"
+#include "platform/system/launcher.h"
+#include "platform/widgets/uiservice.h"
 #include "test_support.h"
 
 #include <QDir>

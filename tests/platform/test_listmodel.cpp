@@ -1,4 +1,4 @@
-#include "platform/listview.h"
+#include "platform/widgets/listview.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A save that waits for another program's lock on the settings file shows
 // that it waits, keeps the event loop turning and can be cancelled; a quick
 // wait shows nothing.
-#include "platform/lockwaitdialog.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/widgets/lockwaitdialog.h"
 #include "test_support.h"
 
 #include <QDialog>

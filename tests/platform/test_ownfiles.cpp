@@ -1,5 +1,5 @@
-#include "platform/failure.h"
-#include "platform/ownfiles.h"
+#include "platform/system/failure.h"
+#include "platform/system/ownfiles.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Qt's messages while the platform is chosen and after: held, then passed on
 // without the lines a run without a display always gets.
-#include "platform/qtmessages.h"
+#include "platform/system/qtmessages.h"
 #include "test_support.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // While Qt starts, $XDG_RUNTIME_DIR names a folder: a private one of ours
 // where it named none, so Qt makes none of its own; then it is as it was.
-#include "platform/qtruntimefolder.h"
+#include "platform/system/qtruntimefolder.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The signals that end the program reach it through the event loop, never
 // inside a handler.
-#include "platform/quitsignals.h"
-#include "platform/scratchfolder.h"
+#include "platform/system/quitsignals.h"
+#include "platform/system/scratchfolder.h"
 #include "test_support.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 // A scratch folder is private, goes with everything in it, and a signal that
 // ends the program never finds it there.
-#include "platform/scratchfolder.h"
+#include "platform/system/scratchfolder.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/quitsignals.h"
-#include "platform/settingsstore.h"
-#include "platform/stalelock.h"
+#include "platform/system/quitsignals.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/settingsfile/stalelock.h"
 #include "test_support.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The keyed tab strip: clicks select, the selected tab is drawn as the light
 // front tab, and a selected tab of a back row brings its row to the panel.
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "test_support.h"
 
 #include <QAbstractButton>

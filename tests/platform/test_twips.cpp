@@ -1,6 +1,6 @@
-#include "platform/captionfit.h"
-#include "platform/outersize.h"
-#include "platform/twips.h"
+#include "platform/widgets/captionfit.h"
+#include "platform/widgets/outersize.h"
+#include "platform/widgets/twips.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>

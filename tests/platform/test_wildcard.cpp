@@ -1,4 +1,4 @@
-#include "platform/wildcard.h"
+#include "platform/system/wildcard.h"
 #include "test_support.h"
 
 struct WildcardCase {

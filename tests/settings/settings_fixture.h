@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/logs.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "settings/loadsave.h"
 #include "test_support.h"
 

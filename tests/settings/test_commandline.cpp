@@ -1,4 +1,4 @@
-#include "platform/arguments.h"
+#include "platform/system/arguments.h"
 #include "settings/commandline.h"
 #include "settings_fixture.h"
 

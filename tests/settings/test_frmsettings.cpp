@@ -1,4 +1,4 @@
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 #include "settings/editorrules.h"
 #include "settings/frmbatchreplaceadd.h"
 #include "settings/frmsettings.h"

@@ -1,4 +1,4 @@
-#include "platform/datetext.h"
+#include "platform/system/datetext.h"
 #include "settings/settingskeys.h"
 #include "settings/storeforms.h"
 #include "settings_fixture.h"

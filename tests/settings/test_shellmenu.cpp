@@ -1,5 +1,5 @@
 #include "desktop_entry.h"
-#include "platform/filemanagerentry.h"
+#include "platform/system/filemanagerentry.h"
 #include "settings/shellmenu.h"
 #include "settings_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "test_support.h"
-#include "platform/fileops.h"
-#include "platform/twips.h"
+#include "platform/system/fileops.h"
+#include "platform/widgets/twips.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

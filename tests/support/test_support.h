@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/uiservice.h"
+#include "platform/widgets/uiservice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/filemanagerentry.h"
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
+#include "platform/system/filemanagerentry.h"
 #include "test_support.h"
 #include "uninstall/purgix.h"
 

@@ -1,7 +1,7 @@
 #include "mainwindow/panels/attributespanel.h"
 #include "mainwindow/appstate.h"
 #include "mainwindow/panels/panelbuild.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/uiservice.h"
 #include "settings/bindings.h"
 
 #include <QGridLayout>

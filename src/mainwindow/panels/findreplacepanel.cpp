@@ -2,7 +2,7 @@
 #include "mainwindow/appstate.h"
 #include "mainwindow/frmgetposition.h"
 #include "mainwindow/panels/panelbuild.h"
-#include "platform/uiservice.h"
+#include "platform/widgets/uiservice.h"
 #include "settings/bindings.h"
 #include "settings/configfiles.h"
 #include "settings/editorrules.h"

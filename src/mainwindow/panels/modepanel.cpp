@@ -1,6 +1,6 @@
 #include "mainwindow/panels/modepanel.h"
 #include "mainwindow/boxrules.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 #include "settings/bindings.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #pragma once
 #include "mainwindow/panels/modepanel.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 class QComboBox;
 

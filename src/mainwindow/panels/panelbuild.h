@@ -2,7 +2,7 @@
 // Small builders the option panels share.
 #include "mainwindow/boxrules.h"
 #include "mainwindow/widgetbuild.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <algorithm>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #pragma once
 #include "mainwindow/panels/modepanel.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 // Space: leading and trailing spaces, and runs of spaces.
 class SpacePanel : public ModePanel {

@@ -1,0 +1,338 @@
+#include "platform/settingsfile/stalelock.h"
+#include "platform/system/failure.h"
+#include "platform/system/ownfiles.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Far beyond the locks of any computer; a longer list is not judged by.
+constexpr qint64 maxLockListSize = 8 * 1024 * 1024;
+
+// Whether any program holds a lock on a file of the number `ino`, as the
+// system lists them ("1: FLOCK ADVISORY WRITE 4242 fe:00:10952949 0 EOF");
+// nullopt when the list cannot be read. The device is not compared: the
+// list may name it otherwise than stat does, and a file of the same number
+// elsewhere only makes the answer a careful one.
+std::optional<bool> lockedByAny(ino_t ino)
+{
+    QByteArray list;
+    if (readOwnFile("/proc/locks", maxLockListSize, list) != 0)
+        return std::nullopt;
+    for (const QByteArray& line : list.split('\n')) {
+        for (const QByteArray& field : line.simplified().split(' ')) {
+            if (field.count(':') != 2)
+                continue;
+            bool number = false;
+            const qulonglong fieldIno = field.mid(field.lastIndexOf(':') + 1).toULongLong(&number);
+            if (number && fieldIno == qulonglong(ino))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool sameEntry(const QByteArray& native, const struct stat& seen)
+{
+    struct stat now {};
+    return ::lstat(native.constData(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
+}
+
+bool namesEndedHolder(const QString& lockName)
+{
+    const std::optional<LockInfo> holder = readLockInfo(lockName);
+    return holder && holder->onThisComputer() && !processLives(holder->pid);
+}
+
+// At most maxLockFileSize + 1 bytes of the open file: one more than allowed
+// tells it is too long. Empty where it cannot be read.
+std::optional<QByteArray> readHead(int fd)
+{
+    QByteArray data(qsizetype(maxLockFileSize + 1), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    return data;
+}
+
+// How long a lock file nobody holds an flock on stays untouched before it is
+// taken over: QLockFile's default.
+constexpr qint64 untouchedLockSeconds = 30;
+
+// A lock file judged, with a flock of ours on it where it could be opened:
+// QLockFile too takes over a file only under its flock, so none takes this
+// one over (and makes a lock of its own in its place) until it is let go.
+class JudgedLock {
+public:
+    explicit JudgedLock(const QByteArray& native);
+    ~JudgedLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    JudgedLock(const JudgedLock&) = delete;
+    JudgedLock& operator=(const JudgedLock&) = delete;
+    bool ended() const { return ended_; }
+    const struct stat& entry() const { return st_; }
+
+private:
+    int fd_ = -1;
+    bool ended_ = false;
+    struct stat st_ {};
+};
+
+JudgedLock::JudgedLock(const QByteArray& native)
+{
+    fd_ = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        // No holder can be read. A live holder keeps a lock on its file from
+        // the moment it made it; one of ours could not have made it so.
+        if (errno != EACCES || ::lstat(native.constData(), &st_) != 0)
+            return;
+        ended_ = S_ISREG(st_.st_mode) && st_.st_uid == ::geteuid() && lockedByAny(st_.st_ino) == false;
+        return;
+    }
+    if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+        return;
+    // The holder is read by the name, which must be the file held here both
+    // before and after.
+    const QString lockName = QFile::decodeName(native);
+    ended_ = sameEntry(native, st_) && namesEndedHolder(lockName) && sameEntry(native, st_);
+}
+
+// A name from the user database as it may be shown, else the number.
+QString userName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name) {
+        const QByteArray name(found->pw_name);
+        const bool plain = !name.isEmpty() && name.size() <= 32 &&
+                           std::all_of(name.cbegin(), name.cend(), [](char c) { return c > ' ' && c < 0x7f; });
+        if (plain)
+            return QString::fromLatin1(name);
+    }
+    return QString::number(uid);
+}
+
+// Whether this user (by the effective ids) may do `mode` on `native`; errno
+// tells why not.
+bool mayAccess(const QByteArray& native, int mode)
+{
+    return ::faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) == 0;
+}
+
+QString lockOwnerText(const QByteArray& native)
+{
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("it belongs to %1 (mode %2)")
+        .arg(userName(st.st_uid))
+        .arg(uint(st.st_mode & 07777), 4, 8, QLatin1Char('0'));
+}
+
+} // namespace
+
+bool LockInfo::onThisComputer() const
+{
+    return host.isEmpty() || host == QSysInfo::machineHostName();
+}
+
+std::optional<LockInfo> readLockInfo(const QString& lockName)
+{
+    // As QLockFile, through a link; O_NONBLOCK so that a FIFO there never
+    // blocks the open.
+    const int fd = ::open(QFile::encodeName(lockName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    std::optional<QByteArray> data;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxLockFileSize)
+        data = readHead(fd);
+    ::close(fd);
+    // The file may have grown since fstat: its head alone names no holder.
+    if (!data || data->size() > maxLockFileSize)
+        return std::nullopt;
+    const QList<QByteArray> lines = data->split('\n');
+    bool number = false;
+    LockInfo info;
+    info.pid = lines.value(0).trimmed().toLongLong(&number);
+    if (!number || info.pid <= 0)
+        return std::nullopt;
+    info.program = QString::fromUtf8(lines.value(1).trimmed());
+    info.host = QString::fromUtf8(lines.value(2).trimmed());
+    return info;
+}
+
+LockFile::LockFile(const QString& name) : native_(QFile::encodeName(name)) {}
+
+LockFile::~LockFile()
+{
+    if (fd_ < 0)
+        return;
+    // Only our own file goes: one that took its place (after ours was taken
+    // over) is another's lock.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && sameEntry(native_, st))
+        ::unlink(native_.constData());
+    ::close(fd_);
+}
+
+LockFile::Outcome LockFile::tryLock(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        const Outcome outcome = tryOnce();
+        const qint64 left = ms - timer.elapsed();
+        if (outcome != Outcome::Held || left <= 0)
+            return outcome;
+        // A signal ends the nap early; the caller looks for it.
+        const timespec nap{0, long(std::min<qint64>(left, 20)) * 1000 * 1000};
+        ::nanosleep(&nap, nullptr);
+    }
+}
+
+LockFile::Outcome LockFile::tryOnce()
+{
+    if (fd_ >= 0)
+        return Outcome::Taken;
+    const auto make = [this] {
+        return ::open(native_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    };
+    int fd = make();
+    if (fd < 0 && errno == EEXIST) {
+        if (!takeOverUntouched())
+            return Outcome::Held;
+        fd = make();
+    }
+    if (fd < 0)
+        return errno == EEXIST ? Outcome::Held : Outcome::Unmade;
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' +
+                            QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
+                            '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+    qsizetype done = 0;
+    int err = 0;
+    while (done < text.size() && err == 0) {
+        const ssize_t n = ::write(fd, text.constData() + done, size_t(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            err = n < 0 ? errno : EIO;
+        else
+            done += n;
+    }
+    if (err != 0) {
+        // A lock that names nobody would stop every other run for seconds.
+        ::unlink(native_.constData());
+        ::close(fd);
+        errno = err;
+        return Outcome::Unmade;
+    }
+    // Named first, then held: whoever judges the file under its own flock
+    // finds the holder in it.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    fd_ = fd;
+    return Outcome::Taken;
+}
+
+bool LockFile::takeOverUntouched()
+{
+    const int fd = ::open(native_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        std::llabs(qint64(::time(nullptr)) - qint64(st.st_mtime)) > untouchedLockSeconds &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameEntry(native_, st))
+        removed = ::unlink(native_.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+bool processLives(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+bool lockHolderEnded(const QString& lockName)
+{
+    return JudgedLock(QFile::encodeName(lockName)).ended();
+}
+
+bool removeEndedLock(const QString& lockName)
+{
+    const QByteArray native = QFile::encodeName(lockName);
+    const JudgedLock judged(native);
+    return judged.ended() && sameEntry(native, judged.entry()) && ::unlink(native.constData()) == 0;
+}
+
+QString whyLockStays(const QString& lockName)
+{
+    const QByteArray native = QFile::encodeName(lockName);
+    const QString folder = QFileInfo(lockName).path();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    QString why = lockOwnerText(native);
+    const auto add = [&why](const QString& part) {
+        why += (why.isEmpty() ? QString() : QStringLiteral(" and ")) + part;
+    };
+    if (!mayAccess(nativeFolder, W_OK | X_OK)) {
+        const int err = errno;
+        add(err == EACCES || err == EPERM || err == EROFS
+                ? QStringLiteral("the folder %1 may not be written").arg(folder)
+                : QStringLiteral("the folder %1 cannot be used: %2").arg(folder, failureFromErrno(err).description()));
+        return why;
+    }
+    // In a sticky folder only the file's owner, the folder's or root removes it.
+    struct stat dir {
+    }, lock{};
+    const uid_t me = ::geteuid();
+    if (me != 0 && ::stat(nativeFolder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && dir.st_uid != me &&
+        ::lstat(native.constData(), &lock) == 0 && lock.st_uid != me)
+        add(QStringLiteral("the folder %1 lets only the lock file's owner remove it").arg(folder));
+    return why;
+}
+
+QString whyLockUnread(const QString& lockName)
+{
+    const QByteArray native = QFile::encodeName(lockName);
+    if (mayAccess(native, R_OK) || errno != EACCES)
+        return QString();
+    const QString owner = lockOwnerText(native);
+    return owner.isEmpty() ? QString() : owner + QStringLiteral(" and may not be read");
+}
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/system/display.h"
+#include "platform/system/qtmessages.h"
+#include "platform/system/qtruntimefolder.h"
+#include "platform/system/quitsignals.h"
+
+#include <QApplication>
+
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// The start both programs make, the first thing in main(), which makes the
+// application object: relative XDG places dropped before Qt reads them, Qt's
+// messages held while it chooses its platform, the offscreen platform as the
+// last resort where no display can be opened (Qt alone aborts), and a private
+// runtime folder for Qt to look into while it starts where the session's will
+// not do. Lives until main() returns; what it holds goes in the reverse order.
+class ProgramStart {
+public:
+    // How SIGTERM, SIGINT and SIGHUP are taken: as the system does, or
+    // through the event loop (quitSignals()); then a standard error whose
+    // reader has gone (a closed pipe) also fails a write instead of ending the
+    // program between a rename and its log line.
+    enum class QuitSignalsTaken { AsTheSystemDoes, ThroughEventLoop };
+    ProgramStart(int& argc, char** argv, QuitSignalsTaken quitSignals);
+    ProgramStart(const ProgramStart&) = delete;
+    ProgramStart& operator=(const ProgramStart&) = delete;
+
+    QApplication& application() { return *app_; }
+    // Null unless the signals come through the event loop.
+    QuitSignals* quitSignals() { return quitSignals_ ? &*quitSignals_ : nullptr; }
+
+    // True when no display could be opened and `runsWithout` (asked only
+    // then; none: nothing does) does not accept the offscreen platform. The
+    // line "<before><why><after>" has then gone to standard error, and the
+    // program ends with status 2 having done nothing.
+    bool refusedWithoutDisplay(const char* before, const char* after,
+                               const std::function<bool()>& runsWithout = nullptr) const;
+
+private:
+    std::optional<QtMessages> qtMessages_;
+    std::optional<DisplayChoice> display_;
+    std::optional<QtRuntimeFolder> runtimeFolder_;
+    std::optional<QApplication> app_;
+    std::optional<QuitSignals> quitSignals_;
+    bool displayOpened_ = false;
+};
+
+} // namespace platform
