@@ -7,15 +7,16 @@ class QObject;
 
 namespace platform {
 
-// Hands `url` to the desktop's launcher (`xdg-open`, looked up on PATH) and
-// never waits for it: the launcher may take seconds, or run as long as the
-// program it started. `done` hears the outcome later, from the event loop:
-// true when the launcher ended with status 0; false when there is none, it
-// could not be started, it was killed or it ended with another status. The
-// answer is dropped once `context` is gone (without a context it goes to the
-// application object), so it never reaches an object that no longer lives.
-// The launcher runs two forks away in a session of its own: it belongs to
-// neither this process nor its terminal, and nothing of this program ends it.
+// Hands `url` to the desktop's launcher (`xdg-open`, looked up in PATH's
+// absolute entries) and never waits for it: the launcher may take seconds,
+// or run as long as the program it started. `done` hears the outcome later,
+// from the event loop: true when the launcher ended with status 0; false
+// when there is none, it could not be started, it was killed or it ended
+// with another status. The answer is dropped once `context` is gone (without
+// a context it goes to the application object), so it never reaches an
+// object that no longer lives. The launcher runs two forks away in a session
+// of its own: it belongs to neither this process nor its terminal, and
+// nothing of this program ends it.
 void launchUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done);
 
 // The one argument the launcher gets: a local file as a "file://" address
