@@ -1,7 +1,6 @@
 #include "platform/launcher.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -213,10 +212,12 @@ QByteArray launcherArgument(const QUrl& url)
         return QByteArray();
     QByteArray argument;
     if (url.isLocalFile() && url.host().isEmpty()) {
-        const QString path = url.toLocalFile();
-        if (!path.startsWith(QLatin1Char('/')))
+        // The bytes the address holds: a byte of a name that is not UTF-8
+        // stays percent-encoded in it, where a decoded path would hold U+FFFD.
+        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!path.startsWith('/'))
             return QByteArray();
-        argument = QByteArrayLiteral("file://") + QFile::encodeName(path).toPercentEncoding("/");
+        argument = QByteArrayLiteral("file://") + path.toPercentEncoding("/");
     } else {
         argument = url.toEncoded();
     }
@@ -224,6 +225,11 @@ QByteArray launcherArgument(const QUrl& url)
     if (argument.isEmpty() || argument.startsWith('-'))
         return QByteArray();
     return argument;
+}
+
+QUrl localFileUrl(const QByteArray& nativePath)
+{
+    return QUrl::fromEncoded(QByteArrayLiteral("file://") + nativePath.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
 void launchUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done)

@@ -20,10 +20,16 @@ namespace platform {
 void launchUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done);
 
 // The one argument the launcher gets: a local file as a "file://" address
-// with every byte but letters, digits, "-._~" and "/" percent-encoded, any
-// other address fully encoded. Plain ASCII without blanks, quotes or "*",
+// with every byte of its path (as the address holds it, see localFileUrl)
+// but letters, digits, "-._~" and "/" percent-encoded, any other address
+// fully encoded. Plain ASCII without blanks, quotes or "*",
 // and it begins with the scheme, never "-". Empty for an address the
 // launcher must not be given (invalid, without a scheme).
 QByteArray launcherArgument(const QUrl& url);
+
+// The address of the file at `nativePath` (absolute), whatever its bytes: a
+// name need not be UTF-8, and QUrl::fromLocalFile would put U+FFFD in place
+// of such a byte.
+QUrl localFileUrl(const QByteArray& nativePath);
 
 } // namespace platform

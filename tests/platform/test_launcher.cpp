@@ -111,6 +111,29 @@ TEST(LauncherArgument, IsOneAsciiWordThatNamesTheFileExactly)
     }
 }
 
+// A name need not be UTF-8: its bytes go percent-encoded, each as it is.
+TEST(LauncherArgument, ANameThatIsNotUtf8GoesAsItsBytes)
+{
+    struct Case {
+        QByteArray path;
+        QByteArray argument;
+    };
+    const Case cases[] = {
+        {"/tmp/dir one/bad\xff\xfe.txt", "file:///tmp/dir%20one/bad%FF%FE.txt"},
+        {"/tmp/cut\xc3", "file:///tmp/cut%C3"},
+        {"/tmp/\xef\xbf\xbd", "file:///tmp/%EF%BF%BD"},
+        {"/tmp/%FF#?", "file:///tmp/%25FF%23%3F"},
+        {"/tmp/\xc3\xbc", "file:///tmp/%C3%BC"},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = platform::localFileUrl(c.path);
+        EXPECT_TRUE(url.isLocalFile()) << c.argument.constData();
+        EXPECT_EQ(platform::launcherArgument(url), c.argument);
+    }
+    EXPECT_EQ(platform::launcherArgument(platform::localFileUrl("/tmp/\xc3\xbc")),
+              platform::launcherArgument(QUrl::fromLocalFile(QString::fromUtf8("/tmp/\xc3\xbc"))));
+}
+
 TEST(LauncherArgument, AnAddressGoesFullyEncodedAndOneWithoutSchemeNotAtAll)
 {
     const QUrl mail(QStringLiteral("mailto:?subject=Vexor Renamer 4.62"));
