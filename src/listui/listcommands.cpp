@@ -1,8 +1,10 @@
 #include "listui/listcommands.h"
 #include "filelist/selectioncount.h"
 #include "filelist/swaplistitems.h"
+#include "platform/system/arguments.h"
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
+#include "platform/system/launcher.h"
 #include "platform/widgets/windowbusy.h"
 
 #include <QAbstractItemView>
@@ -49,41 +51,59 @@ void ListCommands::open()
         return;
     const QString dir = list_->subItem(r, 2);
     const QString path = dir + list_->text(r);
+    // A path that is not UTF-8 is listed with U+FFFD in place of its bytes,
+    // which are kept beside it: the entry is reached by them, and lines and
+    // boxes show them as the logs do ("\xFF").
+    const QByteArray native = directoryList_ ? host_.files->undecodable.value(path) : QByteArray();
+    const QString shown = native.isEmpty() ? path : platform::argumentText(native);
     try {
         // A row without a directory (the hint row) names no entry; it is never
         // looked up relative to the program's own working directory.
-        if (dir.isEmpty() || !platform::entryExists(path, 55))
+        const std::optional<platform::EntryInfo> entry = dir.isEmpty()      ? std::nullopt
+                                                         : native.isEmpty() ? platform::entryInfo(path)
+                                                                            : platform::entryInfoNative(native);
+        if (!entry)
             throw platform::makeFailure(platform::failures::FileNotFound);
-        if (platform::isDirectory(path)) {
-            emit openDirectory(path);
+        if (entry->isDir) {
+            if (native.isEmpty())
+                emit openDirectory(path);
+            else
+                cannotOpen(shown, QStringLiteral("folder"), QStringLiteral("Its name is not valid UTF-8."));
             return;
         }
         // The desktop opens the file; no shell command line is ever built.
-        openFile(path);
+        openFile(path, native, shown);
     } catch (const platform::Failure& f) {
-        host_.logs->logError(f.errorText() +
-                             (directoryList_ ? QStringLiteral("lwDirectory_DblClick: NEWDIR=")
-                                             : QStringLiteral("lwDragDrop_DblClick: NEWDIR=")) +
-                             path + QStringLiteral(" OLDDIR=") + oldDir);
+        host_.logs->logError(f.errorText() + handler() + QStringLiteral("NEWDIR=") + shown +
+                             QStringLiteral(" OLDDIR=") + oldDir);
     }
+}
+
+QString ListCommands::handler() const
+{
+    return directoryList_ ? QStringLiteral("lwDirectory_DblClick: ") : QStringLiteral("lwDragDrop_DblClick: ");
 }
 
 // The launcher answers later: without one, or when it fails (no program
 // for this kind of file), the user hears which file could not be opened.
-void ListCommands::openFile(const QString& path)
+void ListCommands::openFile(const QString& path, const QByteArray& native, const QString& shown)
 {
-    const QString handler =
-        directoryList_ ? QStringLiteral("lwDirectory_DblClick: ") : QStringLiteral("lwDragDrop_DblClick: ");
-    host_.ui->openUrl(QUrl::fromLocalFile(path), this, [this, path, handler](bool opened) {
-        if (opened)
-            return;
-        // Like the help page that could not be opened, a line in the error log.
-        host_.logs->logError(handler + QStringLiteral("The file ") + path + QStringLiteral(" could not be opened."));
-        host_.ui->message(host_.window, QCoreApplication::applicationName(),
-                          QStringLiteral("The file could not be opened:\n\n") + escapeControlChars(path) +
-                              QStringLiteral("\n\nThe desktop has no program that could open it."),
-                          QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+    const QUrl url = native.isEmpty() ? QUrl::fromLocalFile(path) : platform::localFileUrl(native);
+    host_.ui->openUrl(url, this, [this, shown](bool opened) {
+        if (!opened)
+            cannotOpen(shown, QStringLiteral("file"), QStringLiteral("The desktop has no program that could open it."));
     });
+}
+
+// Like the help page that could not be opened: a line in the error log and a box.
+void ListCommands::cannotOpen(const QString& shown, const QString& kind, const QString& why)
+{
+    host_.logs->logError(handler() + QStringLiteral("The ") + kind + u' ' + shown +
+                         QStringLiteral(" could not be opened."));
+    host_.ui->message(host_.window, QCoreApplication::applicationName(),
+                      QStringLiteral("The ") + kind + QStringLiteral(" could not be opened:\n\n") +
+                          escapeControlChars(shown) + QStringLiteral("\n\n") + why,
+                      QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------- keys

@@ -56,7 +56,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    void openFile(const QString& path);
+    // `native`: the path's bytes where the listed path is not them; `shown`:
+    // the path for a line or a box.
+    void openFile(const QString& path, const QByteArray& native, const QString& shown);
+    // A line in the error log and a warning box: the `kind` ("file", "folder")
+    // `shown` could not be opened, and `why`.
+    void cannotOpen(const QString& shown, const QString& kind, const QString& why);
+    // "lwDirectory_DblClick: " or "lwDragDrop_DblClick: ", which lines begin with.
+    QString handler() const;
     void keyDown(int key, Qt::KeyboardModifiers mods);
     void keyUp(int key, Qt::KeyboardModifiers mods);
     void mouseDown();

@@ -3,6 +3,10 @@
 
 #include <QSet>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 class ListCommandsTest : public ListUiTest {};
 
 TEST_F(ListCommandsTest, DoubleClickOnAFreeSelectDirectoryShowsItAsTheWorkingDirectory)
@@ -127,6 +131,88 @@ TEST_F(ListCommandsTest, OpenFromTheMenuNamesAFileTheLauncherCouldNotOpen)
         for (qsizetype i = 0; i < lines.size(); ++i)
             EXPECT_TRUE(lines[i].endsWith(") " + expectedLines[i])) << lines[i].toStdString();
     }
+}
+
+// A name that is not UTF-8 is listed with U+FFFD in place of its bytes.
+// "Open" hands the launcher the name's bytes, percent-encoded; where the
+// launcher cannot open it, and for such a folder, which cannot become the
+// working directory, a box and an errors.txt line show the bytes as the logs
+// do ("\xFF").
+TEST_F(ListCommandsTest, OpenHandsOverTheBytesOfANameThatIsNotUtf8)
+{
+    start();
+    const QByteArray work8 = QFile::encodeName(work());
+    const QByteArray file = work8 + "/bad\xff.txt";
+    const int fd = ::open(file.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkdir((work8 + "/dir\xfe").constData(), 0755), 0);
+    ctl<platform::CheckBox>("chkDirs")->setValue(1);
+    listDirectory(work());
+    auto* lw = ctl<platform::ListView>("lwDirectory");
+    const QString fileRow = QString::fromUtf8("bad\xff.txt");
+    const QString folderRow = QString::fromUtf8("dir\xfe");
+    ASSERT_TRUE(fileRow.contains(QChar(QChar::ReplacementCharacter)));
+    platform::QtUiService desktop;
+    ui.launcher = &desktop;
+    const auto lastError = [this] {
+        const QStringList lines = readLines(programFolder() + "/errors.txt");
+        return lines.isEmpty() ? QString() : lines.last();
+    };
+    for (const QByteArray exit : {QByteArray("exit 0"), QByteArray("exit 3")}) {
+        SCOPED_TRACE(exit.constData());
+        FakeLauncher fake(FakeLauncher::script("printf '%s\\n' \"$#\" > \"$here/args\"\n"
+                                               "printf '%s' \"$1\" >> \"$here/args\"\n" +
+                                               exit));
+        const bool fails = exit != "exit 0";
+        ui.asked.clear();
+        ui.urlAnswers.clear();
+        ui.answers.assign(fails ? 1 : 0, QMessageBox::Ok);
+        const QString errorsBefore = lastError();
+        const int row = rowOf(lw, fileRow);
+        ASSERT_GE(row, 0);
+        menuCommand(lw, row, "mnuListviewOpen");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 1u; }, 10000));
+        EXPECT_EQ(ui.urlAnswers[0], !fails);
+        QFile args(fake.file("args"));
+        ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+        const QByteArray given = args.readAll();
+        EXPECT_EQ(given, "1\nfile://" + work8.toPercentEncoding("/") + "/bad%FF.txt");
+        EXPECT_EQ(QByteArray::fromPercentEncoding(given.mid(2 + 7)), file);
+        if (fails) {
+            ASSERT_EQ(ui.asked.size(), 1u);
+            EXPECT_EQ(ui.asked[0].text, "The file could not be opened:\n\n" + work() +
+                                            "/bad\\xFF.txt\n\nThe desktop has no program that could open it.");
+            EXPECT_TRUE(lastError().endsWith(") lwDirectory_DblClick: The file " + work() +
+                                             "/bad\\xFF.txt could not be opened."))
+                << lastError().toStdString();
+        } else {
+            EXPECT_TRUE(ui.asked.empty());
+            EXPECT_EQ(lastError(), errorsBefore);
+        }
+    }
+
+    // The folder stays where it was, and so does the working directory.
+    ui.asked.clear();
+    ui.answers.assign(1, QMessageBox::Ok);
+    const int row = rowOf(lw, folderRow);
+    ASSERT_GE(row, 0);
+    menuCommand(lw, row, "mnuListviewOpen");
+    ASSERT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.asked[0].text,
+              "The folder could not be opened:\n\n" + work() + "/dir\\xFE\n\nIts name is not valid UTF-8.");
+    EXPECT_EQ(ui.asked[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(lastError().endsWith(") lwDirectory_DblClick: The folder " + work() + "/dir\\xFE could not be opened."))
+        << lastError().toStdString();
+    EXPECT_EQ(ctl<QComboBox>("txtPath")->currentText(), work());
+
+    // Gone since it was listed: the line names its bytes too.
+    ASSERT_EQ(::unlink(file.constData()), 0);
+    menuCommand(lw, rowOf(lw, fileRow), "mnuListviewOpen");
+    EXPECT_TRUE(lastError().endsWith(") Error 53 (File not found) lwDirectory_DblClick: NEWDIR=" + work() +
+                                     "/bad\\xFF.txt OLDDIR=" + work()))
+        << lastError().toStdString();
+    ::rmdir((work8 + "/dir\xfe").constData()); // the clean-up works on decoded names
 }
 
 TEST_F(ListCommandsTest, SizeHeaderSortsByBytesBothWaysWithDirectoriesFirstAscending)

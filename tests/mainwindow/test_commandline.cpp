@@ -22,6 +22,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <pwd.h>
 #include <string>
@@ -1366,6 +1367,105 @@ TEST_F(CommandLineTest, ARunWithoutARuntimeFolderMakesNoneOfQts)
         for (const QString& name : made)
             if (!atRoot.contains(name))
                 QDir("/").rmdir(name);
+    }
+}
+
+// A WAYLAND_DISPLAY that names no socket of ours, or a platform that opens no
+// Wayland display, keeps no runtime folder that Qt would not take (open to
+// others, or another user's after sudo -E): Qt is given a private one, makes
+// no "runtime-<user>" of its own beside $TMPDIR, and says nothing about it.
+TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldNotTake)
+{
+    storeUpperCase();
+    const auto runtimeFolders = [](const QString& where) {
+        return QDir(where).entryList({QStringLiteral("runtime-*")},
+                                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QString temporary = makeDir("tmp");
+    const QString open = makeDir("open-runtime");
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    writeFile("open-runtime/wayland-file");
+    ASSERT_TRUE(makeUnixSocket(open + "/wayland-ours"));
+    QStringList folders = {open};
+    if (::geteuid() == 0) {
+        // The desktop user's folder after sudo -E, with their socket in it.
+        const QString theirs = makeDir("their-runtime");
+        ASSERT_TRUE(makeUnixSocket(theirs + "/wayland-0"));
+        ASSERT_EQ(::lchown(QFile::encodeName(theirs + "/wayland-0").constData(), nobody, nobody), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), nobody, nobody), 0);
+        folders.append(theirs);
+    }
+    struct WaylandCase {
+        QString name;
+        QString display;  // WAYLAND_DISPLAY
+        QString platform; // QT_QPA_PLATFORM; empty: unset, as the display choice finds it
+    };
+    const std::vector<WaylandCase> cases = {
+        {"no socket", "wayland-0", {}},
+        {"a regular file", "wayland-file", {}},
+        {"no socket, named in full", root() + "/gone/wayland-0", {}},
+        {"a regular file, named in full", open + "/wayland-file", {}},
+        {"our socket, offscreen", "wayland-ours", "offscreen"},
+        {"our socket, minimal", "wayland-ours", "minimal"},
+        {"our socket in full, offscreen", open + "/wayland-ours", "offscreen"},
+    };
+    for (const QString& folder : folders) {
+        for (const WaylandCase& c : cases) {
+            SCOPED_TRACE((folder + " " + c.name).toStdString());
+            const QString dir = makeDir("files");
+            writeFile("files/ab.TXT");
+            const auto wayland = [&](QProcessEnvironment& env) {
+                for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
+                    env.remove(name);
+                env.insert("XDG_RUNTIME_DIR", folder);
+                env.insert("WAYLAND_DISPLAY", c.display);
+                env.insert("TMPDIR", temporary);
+                if (!c.platform.isEmpty())
+                    env.insert("QT_QPA_PLATFORM", c.platform);
+            };
+            const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, wayland);
+            EXPECT_EQ(run.status, 0) << run.err.toStdString();
+            EXPECT_EQ(run.err.toStdString(), "");
+            EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+            EXPECT_EQ(runtimeFolders(temporary), QStringList());
+            EXPECT_EQ(runtimeFolders(folder), QStringList());
+            QDir(dir).removeRecursively();
+        }
+    }
+
+    // Without $TMPDIR Qt would make its folder in /tmp, and where $TMPDIR
+    // names nothing (from cron), at the root of the file system, from where
+    // no other user could remove it.
+    const QStringList places = {QStringLiteral("/"), QStringLiteral("/tmp")};
+    std::map<QString, QStringList> before;
+    for (const QString& where : places)
+        before[where] = runtimeFolders(where);
+    for (const bool missingTemporary : {false, true}) {
+        SCOPED_TRACE(missingTemporary ? "TMPDIR naming nothing" : "no TMPDIR");
+        const QString dir = makeDir("files");
+        writeFile("files/ab.TXT");
+        const auto cron = [&](QProcessEnvironment& env) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE", "TMPDIR"})
+                env.remove(name);
+            env.insert("XDG_RUNTIME_DIR", folders.last());
+            env.insert("WAYLAND_DISPLAY", "wayland-0");
+            if (missingTemporary)
+                env.insert("TMPDIR", root() + "/missing");
+        };
+        const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, cron, QStringLiteral("/"));
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "");
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+        for (const QString& where : places) {
+            const QStringList made = runtimeFolders(where);
+            EXPECT_EQ(made, before[where]) << where.toStdString();
+            // Only what this run made, and only while empty.
+            for (const QString& name : made)
+                if (!before[where].contains(name))
+                    QDir(where).rmdir(name);
+        }
+        QDir(dir).removeRecursively();
     }
 }
 

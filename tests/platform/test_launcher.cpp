@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <csignal>
@@ -110,6 +111,29 @@ TEST(LauncherArgument, IsOneAsciiWordThatNamesTheFileExactly)
     }
 }
 
+// A name need not be UTF-8: its bytes go percent-encoded, each as it is.
+TEST(LauncherArgument, ANameThatIsNotUtf8GoesAsItsBytes)
+{
+    struct Case {
+        QByteArray path;
+        QByteArray argument;
+    };
+    const Case cases[] = {
+        {"/tmp/dir one/bad\xff\xfe.txt", "file:///tmp/dir%20one/bad%FF%FE.txt"},
+        {"/tmp/cut\xc3", "file:///tmp/cut%C3"},
+        {"/tmp/\xef\xbf\xbd", "file:///tmp/%EF%BF%BD"},
+        {"/tmp/%FF#?", "file:///tmp/%25FF%23%3F"},
+        {"/tmp/\xc3\xbc", "file:///tmp/%C3%BC"},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = platform::localFileUrl(c.path);
+        EXPECT_TRUE(url.isLocalFile()) << c.argument.constData();
+        EXPECT_EQ(platform::launcherArgument(url), c.argument);
+    }
+    EXPECT_EQ(platform::launcherArgument(platform::localFileUrl("/tmp/\xc3\xbc")),
+              platform::launcherArgument(QUrl::fromLocalFile(QString::fromUtf8("/tmp/\xc3\xbc"))));
+}
+
 TEST(LauncherArgument, AnAddressGoesFullyEncodedAndOneWithoutSchemeNotAtAll)
 {
     const QUrl mail(QStringLiteral("mailto:?subject=Vexor Renamer 4.62"));
@@ -179,6 +203,55 @@ TEST(Launcher, GetsTheFileAsOneArgument)
         const qsizetype end = text.indexOf('\n');
         EXPECT_EQ(text.left(end), "1") << name;
         EXPECT_EQ(QUrl::fromEncoded(text.mid(end + 1), QUrl::StrictMode).toLocalFile(), path) << name;
+    }
+}
+
+class LauncherSearch : public TempEnv {};
+
+// Only PATH's absolute entries are searched: a relative one ("bin", ".") or
+// an empty one (the current folder) would run whatever lies where the
+// program was started.
+TEST_F(LauncherSearch, LooksOnlyInAbsolutePathEntries)
+{
+    const QString started = makeDir("started");
+    const QString absolute = makeDir("absolute");
+    // Each launcher notes that it ran, in its own folder.
+    for (const QString& folder : {started, makeDir("started/bin"), absolute}) {
+        QFile f(folder + "/xdg-open");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(FakeLauncher::script("echo ran > \"$here/ran\""));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QString cwd = QDir::currentPath();
+    const auto back = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
+    ASSERT_TRUE(QDir::setCurrent(started));
+    struct Case {
+        QByteArray path;
+        bool opened; // the absolute folder's launcher ran
+    };
+    const Case cases[] = {
+        {"bin::" + QFile::encodeName(absolute), true},
+        {".:bin:" + QFile::encodeName(absolute) + ":", true},
+        {"bin::", false},
+        {"", false},
+        {":.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.constData());
+        for (const QString& folder : {started, started + "/bin", absolute})
+            QFile::remove(folder + "/ran");
+        const VariableScope path("PATH", c.path);
+        platform::QtUiService ui;
+        QObject context;
+        std::vector<bool> answers;
+        ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
+                   [&answers](bool opened) { answers.push_back(opened); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000));
+        EXPECT_EQ(answers[0], c.opened);
+        EXPECT_EQ(QFileInfo::exists(absolute + "/ran"), c.opened);
+        EXPECT_FALSE(QFileInfo::exists(started + "/ran"));
+        EXPECT_FALSE(QFileInfo::exists(started + "/bin/ran"));
     }
 }
 

@@ -1,5 +1,7 @@
 // While Qt starts, $XDG_RUNTIME_DIR names a folder: a private one of ours
-// where it named none, so Qt makes none of its own; then it is as it was.
+// where it named none Qt takes, so Qt makes none of its own, unless it holds
+// the socket of a Wayland display of ours that Qt may open; then it is as it
+// was.
 #include "platform/system/qtruntimefolder.h"
 #include "test_support.h"
 
@@ -24,28 +26,66 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
     // Mode 0700 but not ours where the tests may give it away (as root).
     const QString othersFolder = makeDir("others");
     ASSERT_EQ(::chmod(QFile::encodeName(othersFolder).constData(), ::geteuid() == 0 ? 0700 : 0750), 0);
-    if (::geteuid() == 0)
+    if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534), 0);
+    }
+    // Folders Qt would not take, each with what WAYLAND_DISPLAY may name in it.
+    const QString withSocket = makeDir("with-socket");
+    ASSERT_EQ(::chmod(QFile::encodeName(withSocket).constData(), 0755), 0);
+    ASSERT_TRUE(makeUnixSocket(withSocket + "/wayland-0"));
+    ASSERT_TRUE(makeUnixSocket(withSocket + "/elsewhere-0"));
+    writeFile("with-socket/wayland-file");
+    ASSERT_EQ(::symlink("wayland-0", QFile::encodeName(withSocket + "/wayland-link").constData()), 0);
+    ASSERT_TRUE(makeUnixSocket(othersFolder + "/wayland-0"));
+    const QString ownSocketFolder = makeDir("own-socket");
+    ASSERT_EQ(::chmod(QFile::encodeName(ownSocketFolder).constData(), 0700), 0);
+    ASSERT_TRUE(makeUnixSocket(ownSocketFolder + "/wayland-0"));
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(makeUnixSocket(withSocket + "/theirs-0"));
+        ASSERT_EQ(::lchown(QFile::encodeName(withSocket + "/theirs-0").constData(), 65534, 65534), 0);
+    }
     struct Case {
         const char* name;
         std::optional<QByteArray> value;
         bool replaced;
         std::optional<QByteArray> wayland = std::nullopt;
+        // QT_QPA_PLATFORM: the display choice's list in a Wayland session.
+        std::optional<QByteArray> platforms = QByteArray("wayland;xcb;offscreen");
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"unset", std::nullopt, true},
         {"empty", QByteArray(), true},
         {"relative", QByteArray("runtime"), true},
         {"naming nothing", QFile::encodeName(root() + "/missing/runtime"), true},
         {"naming a file", QFile::encodeName(writeFile("a-file") + "/runtime"), true},
         {"a folder of ours", QFile::encodeName(ownFolder), false},
+        {"a folder of ours on the offscreen platform", QFile::encodeName(ownFolder), false, std::nullopt, "offscreen"},
+        {"a folder of ours with our Wayland display", QFile::encodeName(ownSocketFolder), false, "wayland-0"},
         // Qt would not take these and would make one of its own beside them.
         {"a folder open to others", QFile::encodeName(openFolder), true},
         {"another user's folder", QFile::encodeName(othersFolder), true},
-        // A Wayland client finds its display there: it stays, whoever's.
-        {"a folder holding the Wayland display", QFile::encodeName(openFolder), false, "wayland-0"},
-        {"a Wayland display named in full", QFile::encodeName(openFolder), true, "/run/wayland-0"},
+        // A Wayland client finds its display there: it stays, where it is a
+        // socket of ours and Qt may open it.
+        {"a folder holding our Wayland display", QFile::encodeName(withSocket), false, "wayland-0"},
+        {"the same, the platform chosen by Qt", QFile::encodeName(withSocket), false, "wayland-0", std::nullopt},
+        {"the same, named in full", QFile::encodeName(openFolder), false,
+         QFile::encodeName(withSocket + "/elsewhere-0")},
+        {"another user's folder holding our Wayland display", QFile::encodeName(othersFolder), false, "wayland-0"},
+        {"the same on the offscreen platform", QFile::encodeName(withSocket), true, "wayland-0", "offscreen"},
+        {"the same on the minimal platform", QFile::encodeName(withSocket), true, "wayland-0", "minimal"},
+        {"the same, offscreen before Wayland", QFile::encodeName(withSocket), true, "wayland-0", "offscreen;wayland"},
+        {"the same where Qt tries X only", QFile::encodeName(withSocket), true, "wayland-0", "xcb;offscreen"},
+        // A name is not a display.
+        {"a Wayland name without its socket", QFile::encodeName(openFolder), true, "wayland-0"},
+        {"a Wayland name of a regular file", QFile::encodeName(withSocket), true, "wayland-file"},
+        {"a Wayland name of a link to the socket", QFile::encodeName(withSocket), true, "wayland-link"},
+        {"a Wayland name in full without its socket", QFile::encodeName(withSocket), true,
+         QFile::encodeName(root() + "/gone/wayland-0")},
+        {"a Wayland name in full of a regular file", QFile::encodeName(withSocket), true,
+         QFile::encodeName(withSocket + "/wayland-file")},
     };
+    if (::geteuid() == 0)
+        cases.push_back({"another user's Wayland socket", QFile::encodeName(withSocket), true, "theirs-0"});
     const auto entries = [&] {
         return QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     };
@@ -53,6 +93,7 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
         SCOPED_TRACE(c.name);
         const VariableScope variable("XDG_RUNTIME_DIR", c.value);
         const VariableScope wayland("WAYLAND_DISPLAY", c.wayland);
+        const VariableScope platforms("QT_QPA_PLATFORM", c.platforms);
         QString given;
         {
             platform::QtRuntimeFolder runtime;

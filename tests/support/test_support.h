@@ -286,6 +286,10 @@ private:
 // Tests of a dead display set DISPLAY to it whatever the machine runs.
 QString deadXDisplay();
 
+// Makes a Unix socket file at `path`, as a compositor leaves one (nothing
+// listens on it once this returns); false where it cannot be made.
+bool makeUnixSocket(const QString& path);
+
 // While it lives, the environment variable `name` has `value` (none: unset);
 // then it is as it was.
 class VariableScope {

@@ -1,10 +1,8 @@
 #include "platform/system/launcher.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -187,6 +186,24 @@ private:
     QSocketNotifier* notifier_;
 };
 
+// The first "xdg-open" on PATH that is an executable regular file, empty
+// where there is none. Only absolute entries are searched: a relative one
+// (or an empty one, which stands for the current folder) would run whatever
+// lies in the folder the program was started in.
+QByteArray findLauncher()
+{
+    for (const QByteArray& entry : qgetenv("PATH").split(':')) {
+        if (!entry.startsWith('/'))
+            continue;
+        const QByteArray candidate = entry + "/xdg-open";
+        struct stat st {};
+        if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::faccessat(AT_FDCWD, candidate.constData(), X_OK, AT_EACCESS) == 0)
+            return candidate;
+    }
+    return QByteArray();
+}
+
 } // namespace
 
 QByteArray launcherArgument(const QUrl& url)
@@ -195,10 +212,12 @@ QByteArray launcherArgument(const QUrl& url)
         return QByteArray();
     QByteArray argument;
     if (url.isLocalFile() && url.host().isEmpty()) {
-        const QString path = url.toLocalFile();
-        if (!path.startsWith(QLatin1Char('/')))
+        // The bytes the address holds: a byte of a name that is not UTF-8
+        // stays percent-encoded in it, where a decoded path would hold U+FFFD.
+        const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!path.startsWith('/'))
             return QByteArray();
-        argument = QByteArrayLiteral("file://") + QFile::encodeName(path).toPercentEncoding("/");
+        argument = QByteArrayLiteral("file://") + path.toPercentEncoding("/");
     } else {
         argument = url.toEncoded();
     }
@@ -208,13 +227,17 @@ QByteArray launcherArgument(const QUrl& url)
     return argument;
 }
 
+QUrl localFileUrl(const QByteArray& nativePath)
+{
+    return QUrl::fromEncoded(QByteArrayLiteral("file://") + nativePath.toPercentEncoding("/"), QUrl::StrictMode);
+}
+
 void launchUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done)
 {
     QObject* owner = context ? context : QCoreApplication::instance();
-    const QString launcher = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const QByteArray launcher = findLauncher();
     const QByteArray argument = launcherArgument(url);
-    const int answerFd =
-        launcher.isEmpty() || argument.isEmpty() ? -1 : startWatched(QFile::encodeName(launcher), argument);
+    const int answerFd = launcher.isEmpty() || argument.isEmpty() ? -1 : startWatched(launcher, argument);
     if (answerFd < 0) {
         // Told later, like the launcher's own answer, so a caller meets one order of events.
         if (done && owner)

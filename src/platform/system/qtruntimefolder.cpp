@@ -11,11 +11,42 @@ namespace {
 
 const char* const kVariable = "XDG_RUNTIME_DIR";
 
-// Whether Qt takes the folder the variable names as it is: ours, a folder,
-// and for us alone; for any other folder it makes one of its own in the
-// temporary folder. A folder a Wayland display is found in (WAYLAND_DISPLAY
-// names a socket there, as after sudo -E from a Wayland desktop) stays,
-// whoever's it is: without it no window could be shown.
+// Whether Qt may open a Wayland display: the platforms it will try (as the
+// display choice set them) name Wayland before one that always opens. Unset,
+// Qt chooses by itself, and may choose Wayland.
+bool waylandMayBeChosen()
+{
+    const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    if (platforms.trimmed().isEmpty())
+        return true;
+    for (const QByteArray& item : platforms.split(';')) {
+        // "wayland" of "wayland:option=value".
+        const QByteArray key = item.split(':').constFirst().trimmed().toLower();
+        if (key.startsWith("wayland"))
+            return true;
+        if (key == "offscreen" || key == "minimal")
+            return false;
+    }
+    return false;
+}
+
+// Whether $WAYLAND_DISPLAY names a socket of the user's: in the runtime
+// folder `runtime`, or where it says when it is absolute. Another user's
+// socket, or a file of any other kind, names no display of ours.
+bool ownWaylandSocket(const QByteArray& runtime)
+{
+    const QByteArray display = qgetenv("WAYLAND_DISPLAY");
+    if (display.isEmpty())
+        return false;
+    const QByteArray socket = display.startsWith('/') ? display : runtime + '/' + display;
+    struct stat st {};
+    return ::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+// Whether the folder the variable names stays as it is: one Qt takes (ours,
+// a folder, and for us alone), or one that holds the socket of a Wayland
+// display Qt may open, which the window needs. For any other folder Qt would
+// make one of its own in the temporary folder.
 bool keptAsItIs()
 {
     const QByteArray path = qgetenv(kVariable);
@@ -24,8 +55,7 @@ bool keptAsItIs()
         return false;
     if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700)
         return true;
-    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-    return !wayland.isEmpty() && !wayland.startsWith('/');
+    return waylandMayBeChosen() && ownWaylandSocket(path);
 }
 
 } // namespace

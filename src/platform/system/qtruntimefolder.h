@@ -18,8 +18,14 @@ namespace platform {
 // variable names nothing Qt takes (also a folder that is another user's, as
 // after sudo -E, or open to others), so that nothing is made where the
 // program does not work; then $XDG_RUNTIME_DIR is as it was, for Qt and for
-// any program started. A folder a Wayland display is found in stays as it
-// is, whoever owns it (after sudo -E too): the window needs it.
+// any program started. A folder that holds the socket of a Wayland display
+// of the user's (a socket the effective user owns, named by $WAYLAND_DISPLAY
+// there, or in full) stays as it is where Qt may open that display: the
+// window needs it. On the offscreen or minimal platform nothing needs it.
+// Made after the display choice, it reads the platforms Qt will try from
+// $QT_QPA_PLATFORM. A name without its socket, or another user's socket (the
+// desktop user's, after sudo -E), keeps nothing: the folder is replaced as
+// any other that Qt would not take.
 class QtRuntimeFolder {
 public:
     QtRuntimeFolder();
