@@ -325,6 +325,48 @@ TEST_F(OwnFilesTest, ARootRunFollowsNoLinkAnotherUserMayChange)
     EXPECT_EQ(refusedLinkText(errno), QString());
 }
 
+// A run appends a line per rename to a file it checked before: a link that the
+// user puts in its place, or in the place of its folder, between two lines is
+// still not followed.
+TEST_F(OwnFilesTest, ARootRunsLaterLinesFollowNoLinkPutThereSince)
+{
+    const QString rootOnly = work() + "/rootonly";
+    const QString secret = rootOnly + "/log.txt";
+    const QString refused = "; a run as root does not follow it";
+    const struct {
+        const char* name;
+        QString link, to; // what the user puts there after the first lines
+        QString text;
+    } cases[] = {
+        {"the file", work() + "/user/data/log.txt", secret,
+         work() + "/user/data/log.txt is a symbolic link owned by user 65534 in a folder another user may change"},
+        {"its folder", work() + "/user/data", rootOnly,
+         work() + "/user/data is a symbolic link owned by user 65534 in a folder another user may change"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(work()).removeRecursively();
+        usersFolder("user");
+        usersFolder("user/data");
+        ASSERT_TRUE(QDir().mkpath(rootOnly));
+        ASSERT_EQ(::chmod(QFile::encodeName(rootOnly).constData(), 0700), 0);
+        writeFileBytes(secret, "secret");
+        const QByteArray log = QFile::encodeName(work() + "/user/data/log.txt");
+        for (int line = 0; line < 2; ++line) {
+            const int fd = line == 0 ? openOwnFileForAppend(log) : reopenOwnFileForAppend(log);
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(::write(fd, "a\n", 2), 2);
+            ::close(fd);
+        }
+        ASSERT_TRUE(QFileInfo(c.link).isDir() ? QDir().rename(c.link, c.link + ".old") : QFile::remove(c.link));
+        ASSERT_TRUE(QFile::link(c.to, c.link));
+        ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), user, userGroup), 0);
+        EXPECT_EQ(reopenOwnFileForAppend(log), -1);
+        EXPECT_EQ(refusedLinkText(errno), c.text + refused);
+        EXPECT_EQ(fileBytes(secret), "secret");
+    }
+}
+
 // Dotfiles stay: root follows its own links in folders no other user may
 // change (a sticky folder included) at every level, also to make a file, and a
 // user who runs the program follows every link as the system does.

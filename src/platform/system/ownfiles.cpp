@@ -482,10 +482,52 @@ int openOwnFileForAppend(const QByteArray& nativePath)
     return fd;
 }
 
+namespace {
+
+// The folder of the file last reopened as root, held: a run appends a line per
+// rename, and a walk from the root for each would cost a run a fifth more.
+struct HeldAppendFolder {
+    QByteArray path;
+    Descriptor folder;
+};
+thread_local HeldAppendFolder heldAppendFolder;
+
+// Opens the file in the held folder while its path still leads to that very
+// folder (then the write lands where a walk would lead too); -1 with errno 0
+// where the held folder does not serve.
+int openInHeldFolder(const QByteArray& nativePath)
+{
+    errno = 0;
+    const HeldAppendFolder& held = heldAppendFolder;
+    if (held.folder.get() < 0 || held.path != folderOf(nativePath))
+        return -1;
+    struct stat now {
+    }, kept{};
+    if (::stat(held.path.constData(), &now) != 0 || ::fstat(held.folder.get(), &kept) != 0 ||
+        now.st_dev != kept.st_dev || now.st_ino != kept.st_ino)
+        return -1;
+    const int fd = ::openat(held.folder.get(), nameOf(nativePath).constData(),
+                            O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0)
+        errno = 0; // a new or replaced entry: the walk decides
+    return fd;
+}
+
+} // namespace
+
 int reopenOwnFileForAppend(const QByteArray& nativePath)
 {
     refusedLink.clear();
+    if (followsLinksWithCare()) {
+        if (const int fd = openInHeldFolder(nativePath); fd >= 0)
+            return fd;
+    }
     const int fd = openAppending(nativePath);
+    if (fd >= 0 && followsLinksWithCare()) {
+        Place place = walkTo(nativePath, Last::File);
+        if (place.err == 0)
+            heldAppendFolder = {folderOf(nativePath), std::move(place.folder)};
+    }
     // A FIFO without a reader answers ENXIO to a non-blocking open.
     if (fd < 0 && errno == ENXIO)
         errno = ENODEV;
