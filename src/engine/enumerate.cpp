@@ -5,6 +5,7 @@
 #include "engine/textutil.h"
 #include "platform/failure.h"
 
+#include <algorithm>
 #include <QHash>
 #include <QtNumeric>
 
@@ -91,6 +92,10 @@ QString enumerateName(const QString& name, qint32 counter, const RenameOptions& 
 
     const qint64 start = enumNumber(options.enumStart);
     const qint64 step = enumNumber(options.enumStep);
+    // Every row's number must be countable, not only this one's: otherwise a
+    // run would rename the first rows and fail at a later one.
+    const qint64 rows = context.onlySelectedActive ? context.selectedCount : context.rowCount;
+    countedValue(start, step, std::max<qint64>(rows, counter) - 1);
     const qint64 value = countedValue(start, step, qint64(counter) - 1);
     const int digits =
         options.enumAutoDigits == 1 ? autoDigits(options, start, step, context) : leadingInt16(options.enumDigits);

@@ -135,12 +135,14 @@ TEST(Enumerate, StartAndStepAreIntegersAtAnyLength)
         {zeros + "5", "1", 1, false, "05_x", 0},
         {zeros + "5", "1", 1, true, "5_x", 0}, // leading zeros give no digits
         {"-" + zeros + "5", zeros + "2", 3, false, "-01_x", 0},
-        {"9223372036854775807", "1", 1, false, "9223372036854775807_x", 0},
-        {"9223372036854775807", "1", 2, false, nullptr, 6},
+        {"9223372036854775805", "1", 1, false, "9223372036854775805_x", 0},
+        {"9223372036854775805", "1", 3, false, "9223372036854775807_x", 0},
+        // The third row's number is past the end: the first row fails too.
+        {"9223372036854775806", "1", 1, false, nullptr, 6},
         {"9223372036854775807", "0", 1, true, "9223372036854775807_x", 0},
         {"9223372036854775807", "1", 1, true, nullptr, 6}, // the top number is past the end
         {"-9223372036854775808", "0", 3, false, "-9223372036854775808_x", 0},
-        {"-9223372036854775808", "-1", 2, false, nullptr, 6},
+        {"-9223372036854775808", "-1", 1, false, nullptr, 6},
         {"9223372036854775808", "1", 1, false, nullptr, 6},
         {"-9223372036854775809", "1", 1, false, nullptr, 6},
         {"-100000000000000000000", "1", 1, false, nullptr, 6},

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using platform::CheckBox;
@@ -316,6 +317,59 @@ TEST_F(PanelsTest, PastedNumbersComeInWholeAndAreCorrectedWhenLeft)
             leave(box);
             EXPECT_TRUE(box->text() == b.upperTested(pasted)) << pasted.size() << " characters pasted";
         }
+    }
+}
+
+// A pasted start or step past what the enumeration can count fails the
+// preview with an overflow line, as an out-of-range padding does, and no
+// name in floating point is ever shown; a start back in range shows its
+// names again.
+TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
+{
+    start();
+    listSample();
+    auto* list = ctl<platform::ListView>("lwDirectory");
+    auto previews = [&] {
+        QStringList out;
+        for (int r = 0; r < list->count(); ++r)
+            out << list->subItem(r, 1);
+        return out;
+    };
+    auto overflowLines = [&] {
+        QFile errors(programFolder() + "/errors.txt");
+        return errors.open(QIODevice::ReadOnly) ? errors.readAll().count("Error 6 (Overflow) generatePreview") : 0;
+    };
+    clickTab("Enum");
+    TextBox* startBox = ctl<TextBox>("txtEnumStart");
+    TextBox* stepBox = ctl<TextBox>("txtEnumStep");
+    const auto named = [&] { return previews().contains(QLatin1String("1_a.txt")); };
+    ASSERT_TRUE(QTest::qWaitFor(named, 3000)) << previews().join('|').toStdString();
+    const QRegularExpression floating(QStringLiteral("\\d[eE][-+]?\\d|inf|nan"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const struct {
+        TextBox* box;
+        QString pasted;
+    } cases[] = {
+        {startBox, "12345678901234567890"},
+        {startBox, "-100000000000000000000"},
+        {stepBox, "-" + QString(400, u'9')},
+        {stepBox, "-9223372036854775809"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.left(30).toStdString());
+        const qsizetype before = overflowLines();
+        clickInto(c.box);
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        paste(c.box, c.pasted);
+        ASSERT_TRUE(c.box->text() == c.pasted);
+        // The preview of the pasted text, while the box still holds it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overflowLines() > before; }, 3000));
+        EXPECT_TRUE(c.box->hasFocus());
+        for (const QString& name : previews())
+            EXPECT_FALSE(name.contains(floating)) << name.toStdString();
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        paste(c.box, QStringLiteral("1"));
+        ASSERT_TRUE(QTest::qWaitFor(named, 3000)) << previews().join('|').toStdString();
     }
 }
 
