@@ -74,7 +74,9 @@ int autoDigits(const RenameOptions& o, qint64 start, qint64 step, const EnumCont
     quint64 m = magnitude(countedValue(start, step, count));
     // A start written with more characters than the top number (100 counting
     // down to 50) decides the width by its own value.
-    if (o.enumStart.size() - o.enumStart.count(u'-') > digitCount(m))
+    // The start is a whole integer here, so its text holds a "-" only as its sign.
+    const qsizetype written = o.enumStart.size() - (leadingIntegerOf(o.enumStart).negative ? 1 : 0);
+    if (written > digitCount(m))
         m = magnitude(start);
     return digitCount(m);
 }
