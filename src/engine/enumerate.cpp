@@ -3,9 +3,11 @@
 #include "engine/forbidden.h"
 #include "engine/normalize.h"
 #include "engine/textutil.h"
+#include "platform/system/failure.h"
 
-#include <cmath>
+#include <algorithm>
 #include <QHash>
+#include <QtNumeric>
 
 namespace {
 
@@ -27,33 +29,56 @@ bool tagAt(QStringView format, qsizetype i, QStringView tag)
     return true;
 }
 
-// The number of decimal digits of the integral part of m (at least 1).
-int digitCount(double m)
+// A start or step text as the enumeration counts with it: an integer as a
+// whole (Failure 13 "Type mismatch" otherwise, as for a lone "-") within 64
+// bits (Failure 6 "Overflow" otherwise).
+qint64 enumNumber(const QString& text)
+{
+    bool whole = false;
+    const LeadingInteger n = leadingIntegerOf(text, &whole);
+    if (!whole)
+        throw platform::makeFailure(platform::failures::TypeMismatch);
+    if (n.outOfRange)
+        throw platform::makeFailure(platform::failures::Overflow);
+    return n.value;
+}
+
+// start + step * k; a number beyond 64 bits is one the enumeration cannot
+// count, and fails with Failure 6 "Overflow".
+qint64 countedValue(qint64 start, qint64 step, qint64 k)
+{
+    qint64 product = 0;
+    qint64 value = 0;
+    if (qMulOverflow(step, k, &product) || qAddOverflow(start, product, &value))
+        throw platform::makeFailure(platform::failures::Overflow);
+    return value;
+}
+
+quint64 magnitude(qint64 v)
+{
+    return v < 0 ? quint64(0) - quint64(v) : quint64(v);
+}
+
+// The number of decimal digits of m (at least 1).
+int digitCount(quint64 m)
 {
     int digits = 1;
-    for (double limit = 10; m >= limit && digits < 400; limit *= 10)
+    for (; m >= 10; m /= 10)
         ++digits;
     return digits;
 }
 
-int autoDigits(const RenameOptions& o, double start, double step, const EnumContext& c)
+int autoDigits(const RenameOptions& o, qint64 start, qint64 step, const EnumContext& c)
 {
     const int count = c.onlySelectedActive ? c.selectedCount : c.rowCount;
-    double m = std::fabs(start + step * count);
+    quint64 m = magnitude(countedValue(start, step, count));
     // A start written with more characters than the top number (100 counting
     // down to 50) decides the width by its own value.
-    const QString s = QString(o.enumStart).remove(u'-');
-    if (s.size() > QString::number(m, 'f', 0).size())
-        m = std::fabs(numberFromText(s));
+    // The start is a whole integer here, so its text holds a "-" only as its sign.
+    const qsizetype written = o.enumStart.size() - (leadingIntegerOf(o.enumStart).negative ? 1 : 0);
+    if (written > digitCount(m))
+        m = magnitude(start);
     return digitCount(m);
-}
-
-// Decimal digits with "-" in front when negative, no blanks.
-QString valueText(double v)
-{
-    if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v))
-        return QString::number(static_cast<qint64>(v));
-    return QString::number(v, 'g', 15);
 }
 
 } // namespace
@@ -67,12 +92,16 @@ QString enumerateName(const QString& name, qint32 counter, const RenameOptions& 
     const QStringView base = dot < 0 ? QStringView(name) : QStringView(name).left(dot);
     const QStringView ext = dot < 0 ? QStringView() : dot == 0 ? QStringView(name) : QStringView(name).mid(dot + 1);
 
-    const double start = numberFromText(options.enumStart);
-    const double step = numberFromText(options.enumStep);
-    const double value = start + step * (double(counter) - 1);
+    const qint64 start = enumNumber(options.enumStart);
+    const qint64 step = enumNumber(options.enumStep);
+    // Every row's number must be countable, not only this one's: otherwise a
+    // run would rename the first rows and fail at a later one.
+    const qint64 rows = context.onlySelectedActive ? context.selectedCount : context.rowCount;
+    countedValue(start, step, std::max<qint64>(rows, counter) - 1);
+    const qint64 value = countedValue(start, step, qint64(counter) - 1);
     const int digits =
         options.enumAutoDigits == 1 ? autoDigits(options, start, step, context) : leadingInt16(options.enumDigits);
-    const QString number = normalizeNumbers(valueText(value), digits);
+    const QString number = normalizeNumbers(QString::number(value), digits);
 
     QString out;
     out.reserve(boundedReserve(format.size() + name.size() + number.size()));

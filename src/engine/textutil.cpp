@@ -4,6 +4,9 @@
 #include "platform/system/failure.h"
 
 #include <cmath>
+#include <iterator>
+#include <limits>
+#include <QtNumeric>
 
 namespace {
 
@@ -78,6 +81,148 @@ double leadingNumber(QStringView text)
     return digits ? value : 0.0;
 }
 
+LeadingInteger leadingInteger(QStringView text, qsizetype* end)
+{
+    LeadingInteger r;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // The magnitude, unsigned: the negative end of the range lies one further.
+    constexpr quint64 positiveMost = quint64(std::numeric_limits<qint64>::max());
+    const quint64 most = negative ? positiveMost + 1 : positiveMost;
+    quint64 magnitude = 0;
+    for (; i < n && isDigitChar(text[i]); ++i) {
+        r.digits = true;
+        const unsigned d = text[i].unicode() - u'0';
+        if (r.outOfRange)
+            continue;
+        if (magnitude > (most - d) / 10)
+            r.outOfRange = true;
+        else
+            magnitude = magnitude * 10 + d;
+    }
+    int firstDecimal = -1;
+    bool laterNonZero = false;
+    if (i < n && text[i] == u'.') {
+        for (++i; i < n && isDigitChar(text[i]); ++i) {
+            r.digits = true;
+            const int d = text[i].unicode() - u'0';
+            if (firstDecimal < 0)
+                firstDecimal = d;
+            else if (d != 0)
+                laterNonZero = true;
+        }
+    }
+    if (end)
+        *end = i;
+    if (!r.digits)
+        return r;
+    r.negative = negative;
+    if (firstDecimal > 5 || (firstDecimal == 5 && laterNonZero))
+        r.fraction = LeadingInteger::Fraction::AboveHalf;
+    else if (firstDecimal == 5)
+        r.fraction = LeadingInteger::Fraction::Half;
+    else if (firstDecimal > 0 || laterNonZero)
+        r.fraction = LeadingInteger::Fraction::BelowHalf;
+    if (r.outOfRange)
+        r.value = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    else if (negative)
+        r.value = magnitude == positiveMost + 1 ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
+    else
+        r.value = qint64(magnitude);
+    return r;
+}
+
+int LeadingInteger::compare(qint64 x) const
+{
+    if (outOfRange)
+        return negative ? -1 : 1;
+    if (value != x)
+        return value < x ? -1 : 1;
+    if (fraction == Fraction::None)
+        return 0;
+    return negative ? -1 : 1;
+}
+
+bool LeadingInteger::rounded(qint64& out) const
+{
+    if (outOfRange)
+        return false;
+    const bool away = fraction == Fraction::AboveHalf || (fraction == Fraction::Half && value % 2 != 0);
+    if (!away) {
+        out = value;
+        return true;
+    }
+    if (negative)
+        return !qSubOverflow(value, qint64(1), &out);
+    return !qAddOverflow(value, qint64(1), &out);
+}
+
+bool wholeInteger(QStringView text, LeadingInteger& out)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && isBlank(text[i]))
+        ++i;
+    if (i < n && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    const qsizetype firstDigit = i;
+    while (i < n && isDigitChar(text[i]))
+        ++i;
+    if (i == firstDigit)
+        return false;
+    while (i < n && isBlank(text[i]))
+        ++i;
+    if (i != n)
+        return false;
+    out = leadingInteger(text);
+    return true;
+}
+
+LeadingInteger leadingIntegerOf(const QString& text, bool* whole)
+{
+    // Short texts cost less to read than to look up.
+    constexpr qsizetype kShort = 64;
+    if (text.size() <= kShort) {
+        LeadingInteger n;
+        const bool w = wholeInteger(text, n);
+        if (whole)
+            *whole = w;
+        return w ? n : leadingInteger(text);
+    }
+    // A kept copy shares the text's buffer (the option texts own theirs), so
+    // that buffer cannot be freed and reused while it is kept, and a change to
+    // the caller's string detaches it: sharing the buffer means holding the
+    // same characters. A few slots, as a name may read several boxes.
+    struct Memo {
+        QString text;
+        LeadingInteger number;
+        bool whole = false;
+    };
+    thread_local Memo memos[4];
+    thread_local unsigned nextSlot = 0;
+    Memo* hit = nullptr;
+    for (Memo& m : memos)
+        if (m.text.isSharedWith(text) && m.text.size() == text.size())
+            hit = &m;
+    if (!hit) {
+        hit = &memos[nextSlot++ % std::size(memos)];
+        hit->text = text;
+        hit->whole = wholeInteger(text, hit->number);
+        if (!hit->whole)
+            hit->number = leadingInteger(text);
+    }
+    if (whole)
+        *whole = hit->whole;
+    return hit->number;
+}
+
 qint16 toInt16(double value)
 {
     const double r = platform::roundHalfEven(value, 0);
@@ -86,9 +231,12 @@ qint16 toInt16(double value)
     return static_cast<qint16>(r);
 }
 
-qint16 leadingInt16(QStringView text)
+qint16 leadingInt16(const QString& text)
 {
-    return toInt16(leadingNumber(text));
+    qint64 v = 0;
+    if (!leadingIntegerOf(text).rounded(v) || v < -32768 || v > 32767)
+        throw platform::makeFailure(platform::failures::Overflow);
+    return static_cast<qint16>(v);
 }
 
 double numberFromText(QStringView text)

@@ -10,13 +10,50 @@
 // does not begin with a number counts as 0.
 double leadingNumber(QStringView text);
 
+// The integer a text begins with, read in one pass without floating point:
+// blanks skipped, then an optional sign, digits (leading zeros skipped) and
+// one decimal point with its digits. Whatever the text's length, the value is
+// exact or marked out of range; no exponent, "inf" or "nan" is read.
+struct LeadingInteger {
+    // What follows the decimal point, against one half.
+    enum class Fraction { None, BelowHalf, Half, AboveHalf };
+
+    qint64 value = 0; // the whole part; the nearest end of the range when outOfRange
+    bool digits = false;
+    bool negative = false;
+    bool outOfRange = false; // the whole part lies beyond 64 bits
+    Fraction fraction = Fraction::None;
+
+    // The sign of (number - x), exact also for a fraction or out of range.
+    int compare(qint64 x) const;
+    // Rounded to the nearest whole number, halves to the even one; false when
+    // that lies beyond 64 bits.
+    bool rounded(qint64& out) const;
+};
+
+// The number a text begins with; a text without a leading number counts as 0
+// (digits false). `end` receives the offset after what was read.
+LeadingInteger leadingInteger(QStringView text, qsizetype* end = nullptr);
+
+// leadingInteger for a text that every name reads again (a panel's number
+// box): a long text is read once while the caller holds the same string, so
+// a long stored number costs no more per name than a short one. `whole`, when
+// given, receives wholeInteger's answer.
+LeadingInteger leadingIntegerOf(const QString& text, bool* whole = nullptr);
+
+// A text that must be an integer as a whole: blanks around it allowed, an
+// optional sign and digits. Anything else ("-", the empty text, a decimal
+// point) gives false.
+bool wholeInteger(QStringView text, LeadingInteger& out);
+
 // Rounds to the nearest whole number, halves to the even one. Outside
 // -32768..32767 it throws platform::Failure 6 "Overflow", as the 16-bit
 // values of the panels do.
 qint16 toInt16(double value);
 
-// toInt16(leadingNumber(text)): the usual reading of a 16-bit number box.
-qint16 leadingInt16(QStringView text);
+// The usual reading of a 16-bit number box: its leading number rounded as
+// toInt16 does, and outside -32768..32767 platform::Failure 6 "Overflow".
+qint16 leadingInt16(const QString& text);
 
 // A text that must be a number as a whole (blanks around it allowed, an
 // optional sign, digits, one decimal point). Anything else, "-" or the empty

@@ -79,10 +79,14 @@ QString pickerInstruction(PickerMode mode)
 qint16 pickerNumber(const QString& text)
 {
     // A pasted text may hold any number; the picker needs one it can place.
-    const double d = leadingNumber(text);
-    if (!std::isfinite(d))
-        return 0;
-    return toInt16(std::clamp(d, -32768.0, 32767.0));
+    const LeadingInteger n = leadingInteger(text);
+    if (n.compare(-32768) <= 0)
+        return -32768;
+    if (n.compare(32767) >= 0)
+        return 32767;
+    qint64 v = 0;
+    n.rounded(v); // lies within 16 bits
+    return qint16(v);
 }
 
 FrmGetPosition::FrmGetPosition(PickerValues& values, const QStringList& samples, int currentSample, QWidget* parent)

@@ -117,10 +117,14 @@ static QString modeRuleRefusal(const GateInputs& in)
             return refused("the Enum format holds no <ENUM>");
         if (o.enumStart.isEmpty() || o.enumStep.isEmpty())
             return refused("the Enum start or step is empty");
-        // The whole padding text must be a number; pasted text that is not one refuses the run.
-        bool ok = false;
-        const double zeros = o.enumDigits.trimmed().toDouble(&ok);
-        return ok && zeros != 0 ? QString() : refused("the zero padding is 0 or not a number");
+        // The whole padding text must be a number (digits with an optional
+        // sign and decimal point, no exponent); pasted text that is not one
+        // refuses the run.
+        const QString zerosText = o.enumDigits.trimmed();
+        qsizetype end = 0;
+        const LeadingInteger zeros = leadingInteger(zerosText, &end);
+        const bool ok = zeros.digits && end == zerosText.size();
+        return ok && zeros.compare(0) != 0 ? QString() : refused("the zero padding is 0 or not a number");
     }
     case RenameMode::Space:
         return o.trimLeading != 0 || o.trimTrailing != 0 || o.shrinkSpaces != 0

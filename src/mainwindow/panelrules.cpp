@@ -1,6 +1,5 @@
 #include "mainwindow/panelrules.h"
 #include "engine/textutil.h"
-#include "platform/system/datetext.h"
 
 #include <algorithm>
 
@@ -9,15 +8,16 @@ QString leaveCorrected(const QString& text, const LeaveRule& rule)
     QString t = text;
     if (t.isEmpty())
         t = QString::fromLatin1(rule.emptyText);
-    const double lowerValue = leadingNumber(t);
-    if ((rule.lower == LowerTest::BelowZero && lowerValue < 0) || (rule.lower == LowerTest::Zero && lowerValue == 0))
+    const LeadingInteger lowerValue = leadingInteger(t);
+    if ((rule.lower == LowerTest::BelowZero && lowerValue.compare(0) < 0) ||
+        (rule.lower == LowerTest::Zero && lowerValue.compare(0) == 0))
         t = QString::fromLatin1(rule.lowerText);
     return upperCorrected(t, rule);
 }
 
 QString upperCorrected(const QString& text, const LeaveRule& rule)
 {
-    if (rule.upper != 0 && leadingNumber(text) > rule.upper)
+    if (rule.upper != 0 && leadingInteger(text).compare(rule.upper) > 0)
         return QString::fromLatin1(rule.upperText);
     return text;
 }
@@ -49,8 +49,14 @@ QString tagToken(const QString& itemText)
 
 int clampedBoxNumber(const QString& text, int lo, int hi)
 {
-    const double n = std::clamp(leadingNumber(text), double(lo), double(hi));
-    return int(platform::roundHalfEven(n, 0));
+    const LeadingInteger n = leadingInteger(text);
+    if (n.compare(lo) <= 0)
+        return lo;
+    if (n.compare(hi) >= 0)
+        return hi;
+    qint64 v = 0;
+    n.rounded(v); // lies between lo and hi
+    return int(v);
 }
 
 CaretState fittedCaret(const CaretState& kept, int textLength)

@@ -20,30 +20,26 @@ struct LeaveRule {
     const char* emptyText;
     LowerTest lower;
     const char* lowerText; // used when `lower` is not None
-    double upper;          // 0: no upper test
+    qint64 upper;          // 0: no upper test
     const char* upperText; // used when `upper` is not 0
 };
 
-// The boxes' rules. The Add and Crop positions and the crop count go no
-// higher than their spinners, as a stored or pasted text is not held to the
-// boxes' typed length; the Replace boxes hold no more than 3 characters.
+// The boxes' rules. The Add and Crop positions and the crop count have no
+// upper test: a number past a name's end acts on nothing there. The Replace
+// boxes hold no more than 3 characters.
 inline constexpr LeaveRule kReplaceNumberRule{"0", LowerTest::BelowZero, "0", 0, nullptr}; // start and count
-inline constexpr LeaveRule kAddPosRule{"0", LowerTest::BelowZero, "0", 999, "999"};
-inline constexpr LeaveRule kCropPosRule{"0", LowerTest::BelowZero, "0", 999, "999"};
-inline constexpr LeaveRule kCropNumberRule{"1", LowerTest::Zero, "1", 999, "999"};
+inline constexpr LeaveRule kAddPosRule{"0", LowerTest::BelowZero, "0", 0, nullptr};
+inline constexpr LeaveRule kCropPosRule{"0", LowerTest::BelowZero, "0", 0, nullptr};
+inline constexpr LeaveRule kCropNumberRule{"1", LowerTest::Zero, "1", 0, nullptr};
 inline constexpr LeaveRule kEnumStartRule{"0", LowerTest::None, nullptr, 999999999, "999999999"};
 inline constexpr LeaveRule kEnumStepRule{"1", LowerTest::None, nullptr, 999999, "999999"};
 inline constexpr LeaveRule kEnumZerosRule{"0", LowerTest::BelowZero, "0", 32, "32"};
 inline constexpr LeaveRule kNormalizeRule{"0", LowerTest::BelowZero, "0", 99, "99"};
 
-// The most characters a number box holds however its text arrives: far more
-// than any number it can use, few enough that reading it costs nothing for
-// each of many names.
-inline constexpr int kNumberTextMost = 1000;
-
 // The text a box holds after its leave correction; the text itself when no
 // test hits. The number tested is the one the text begins with (a text that
-// does not begin with a number counts as 0), so a pasted text never fails.
+// does not begin with a number counts as 0), read exactly at any length, so a
+// pasted text never fails.
 QString leaveCorrected(const QString& text, const LeaveRule& rule);
 
 // The upper test of the leave correction alone: the text itself when the rule
@@ -64,7 +60,8 @@ QString minusRule(const QString& text);
 QString tagToken(const QString& itemText);
 
 // The number a box's text begins with, clamped to lo..hi and rounded halves
-// to even, as the batch "Add" takes the start and the count.
+// to even, as the batch "Add" takes the start and the count. Any length and
+// any number is read.
 int clampedBoxNumber(const QString& text, int lo, int hi);
 
 // Caret and selection of a line box: the caret position, and the selection

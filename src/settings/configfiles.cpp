@@ -111,12 +111,12 @@ template <typename T> void keepOneRecord(std::vector<T>& list)
 // an overflow failure.
 qint64 leadingWhole(const QString& text, qint64 min, qint64 max, FailureMemo& memo)
 {
-    const double v = platform::roundHalfEven(leadingNumber(text));
-    if (v < static_cast<double>(min) || v > static_cast<double>(max)) {
+    qint64 v = 0;
+    if (!leadingInteger(text).rounded(v) || v < min || v > max) {
         memo.remember(overflowFailure());
         return 0;
     }
-    return static_cast<qint64>(v);
+    return v;
 }
 
 FileTypeDef parseFileType(const QByteArray& line, FailureMemo& memo)

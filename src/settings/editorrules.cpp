@@ -23,8 +23,11 @@ QString withoutControls(QString text)
 
 qint16 columnNumber(const QString& text)
 {
-    const double v = platform::roundHalfEven(leadingNumber(text), 0);
-    return qint16(std::clamp(v, 0.0, 999.0));
+    const LeadingInteger n = leadingInteger(text);
+    qint64 v = 0;
+    if (!n.rounded(v))
+        v = n.negative ? 0 : 999;
+    return qint16(std::clamp<qint64>(v, 0, 999));
 }
 
 } // namespace
@@ -47,17 +50,17 @@ QStringList exceptionWordsFromEntries(const QStringList& entries)
 QString thumbSizeAfterLeave(const QString& text)
 {
     QString t = text.isEmpty() ? QStringLiteral("64") : text;
-    const double v = leadingNumber(t);
-    if (!(v >= 16))
+    const LeadingInteger v = leadingInteger(t);
+    if (v.compare(16) < 0)
         t = QStringLiteral("16");
-    else if (v > 256)
+    else if (v.compare(256) > 0)
         t = QStringLiteral("256");
     return t;
 }
 
 QString countAfterLeave(const QString& text)
 {
-    return text.isEmpty() || leadingNumber(text) < 0 ? QStringLiteral("0") : text;
+    return text.isEmpty() || leadingInteger(text).compare(0) < 0 ? QStringLiteral("0") : text;
 }
 
 QStringList batchRow(const BatchReplaceItem& item)

@@ -395,8 +395,9 @@ void FrmSettings::cmdOK_Click()
     // runs here, so no empty, too small or too large size is stored.
     for (QLineEdit* t : {txtThumbWidth, txtThumbHeight})
         t->setText(thumbSizeAfterLeave(t->text()));
-    const int width = int(leadingNumber(txtThumbWidth->text()));
-    const int height = int(leadingNumber(txtThumbHeight->text()));
+    // The leave rule has put both within 16-256.
+    const int width = int(leadingInteger(txtThumbWidth->text()).value);
+    const int height = int(leadingInteger(txtThumbHeight->text()).value);
     if (width != s.thumbsWidth || height != s.thumbsHeight) {
         s.thumbsWidth = width;
         s.thumbsHeight = height;

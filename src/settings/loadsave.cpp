@@ -233,15 +233,20 @@ private:
         s_.getHtmlTitle_ReadSize = std::min(s_.getHtmlTitle_ReadSize, 1024 * 1024);
     }
 
-    // The find-and-replace start and count go into boxes whose spinner keeps
-    // them within 0-999; only a hand-edited store holds another number, and it
-    // is brought into that range as the spinner would.
+    // The find-and-replace start and count go into boxes of 3 characters
+    // whose spinner keeps them within 0-999; only a hand-edited store holds
+    // another number or a longer text, and it is brought into that range as
+    // the spinner would, so the box's length never cuts it to another number.
     void boundPanelNumbers()
     {
         for (QString* text : {&s_.txtReplaceStart, &s_.txtReplaceCount}) {
-            const double v = leadingNumber(*text);
-            if (v < 0 || v > 999)
-                *text = QString::number(std::clamp(v, 0.0, 999.0));
+            const LeadingInteger n = leadingInteger(*text);
+            if (n.compare(0) < 0)
+                *text = QStringLiteral("0");
+            else if (n.compare(999) > 0)
+                *text = QStringLiteral("999");
+            else if (text->size() > 3)
+                *text = QString::number(n.value);
         }
     }
 

@@ -65,8 +65,8 @@ struct Assign {
             return v;
         }
         case StoreForm::Tab: {
-            const double n = platform::roundHalfEven(leadingNumber(text));
-            if (n < 1 || n > key.choices)
+            qint64 n = 0;
+            if (!leadingInteger(text).rounded(n) || n < 1 || n > key.choices)
                 throw indexOutOfBounds();
             return static_cast<int>(n);
         }

@@ -119,6 +119,60 @@ TEST(Enumerate, StartOrStepThatIsNoNumberFails)
     EXPECT_EQ(enumerateName("x", 1, o, rows(3)), QString());
 }
 
+// Start and step are integers read whole at any length; a number beyond 64
+// bits, or one the counting reaches beyond them, fails with 6 "Overflow", and
+// no name is ever written in floating point.
+TEST(Enumerate, StartAndStepAreIntegersAtAnyLength)
+{
+    const QString zeros = QString(1001, u'0');
+    const struct {
+        QString start, step;
+        int counter;
+        bool autoDigits;
+        const char* expected; // nullptr: fails with `failure`
+        int failure;
+    } cases[] = {
+        {zeros + "5", "1", 1, false, "05_x", 0},
+        {zeros + "5", "1", 1, true, "5_x", 0}, // leading zeros give no digits
+        {"-" + zeros + "5", zeros + "2", 3, false, "-01_x", 0},
+        {"9223372036854775805", "1", 1, false, "9223372036854775805_x", 0},
+        {"9223372036854775805", "1", 3, false, "9223372036854775807_x", 0},
+        // The third row's number is past the end: the first row fails too.
+        {"9223372036854775806", "1", 1, false, nullptr, 6},
+        {"9223372036854775807", "0", 1, true, "9223372036854775807_x", 0},
+        {"9223372036854775807", "1", 1, true, nullptr, 6}, // the top number is past the end
+        {"-9223372036854775808", "0", 3, false, "-9223372036854775808_x", 0},
+        {"-9223372036854775808", "-1", 1, false, nullptr, 6},
+        {"9223372036854775808", "1", 1, false, nullptr, 6},
+        {"-9223372036854775809", "1", 1, false, nullptr, 6},
+        {"-100000000000000000000", "1", 1, false, nullptr, 6},
+        {"100000000000000000000", "1", 1, true, nullptr, 6},
+        {"1", "-" + QString(400, u'9'), 1, false, nullptr, 6},
+        {"1", "-9223372036854775809", 2, false, nullptr, 6},
+        {"1", "4611686018427387904", 3, false, nullptr, 6}, // 1 + 2^63
+        {"1.5", "1", 1, false, nullptr, 13},
+        {"1", "1e3", 1, false, nullptr, 13},
+        {"inf", "1", 1, false, nullptr, 13},
+        {"nan", "1", 1, false, nullptr, 13},
+        {"--5", "1", 1, false, nullptr, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start.left(30).toStdString() + " / " + c.step.left(30).toStdString());
+        RenameOptions o = manual("2");
+        o.enumStart = c.start;
+        o.enumStep = c.step;
+        o.enumAutoDigits = c.autoDigits ? 1 : 0;
+        o.enumFormat = "<ENUM>_<NAME>";
+        try {
+            const QString name = enumerateName("x", c.counter, o, rows(3));
+            EXPECT_EQ(name, QString::fromLatin1(c.expected ? c.expected : "(a failure)"));
+        } catch (const platform::Failure& f) {
+            EXPECT_EQ(c.expected, nullptr) << f.number();
+            EXPECT_EQ(f.number(), c.failure);
+        }
+    }
+}
+
 TEST(EnumCounters, Table)
 {
     struct Row {

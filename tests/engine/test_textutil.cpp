@@ -37,6 +37,92 @@ TEST(TextUtil, Int16RoundsHalvesToEvenAndOverflows)
     EXPECT_THROW(leadingInt16(QStringLiteral("99999")), platform::Failure);
 }
 
+// The leading integer of a text is exact at any length and never floating
+// point: the whole part, whether it lies beyond 64 bits, and the fraction
+// against one half, which rounding and the comparisons use.
+TEST(TextUtil, LeadingIntegerAtAnyLength)
+{
+    using F = LeadingInteger::Fraction;
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        QString text;
+        bool digits;
+        qint64 value;
+        bool outOfRange;
+        F fraction;
+        qint64 rounded; // when in range
+    } cases[] = {
+        {"", false, 0, false, F::None, 0},
+        {"-", false, 0, false, F::None, 0},
+        {"--5", false, 0, false, F::None, 0},
+        {"abc", false, 0, false, F::None, 0},
+        {"1e20", true, 1, false, F::None, 1},
+        {"inf", false, 0, false, F::None, 0},
+        {" \t+12x", true, 12, false, F::None, 12},
+        {QString(1001, u'0') + "5", true, 5, false, F::None, 5},
+        {"-" + QString(1001, u'0') + "5", true, -5, false, F::None, -5},
+        {"9223372036854775807", true, kMax, false, F::None, kMax},
+        {"9223372036854775808", true, kMax, true, F::None, 0},
+        {"-9223372036854775808", true, kMin, false, F::None, kMin},
+        {"-9223372036854775809", true, kMin, true, F::None, 0},
+        {"100000000000000000000", true, kMax, true, F::None, 0},
+        {"-" + QString(400, u'9'), true, kMin, true, F::None, 0},
+        {"2.5", true, 2, false, F::Half, 2},
+        {"3.5", true, 3, false, F::Half, 4},
+        {"2.50001", true, 2, false, F::AboveHalf, 3},
+        {"2.4999", true, 2, false, F::BelowHalf, 2},
+        {"2.000", true, 2, false, F::None, 2},
+        {"-2.5", true, -2, false, F::Half, -2},
+        {"-0.7", true, 0, false, F::AboveHalf, -1},
+        {".5", true, 0, false, F::Half, 0},
+        {"9223372036854775807.5", true, kMax, false, F::Half, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        const LeadingInteger n = leadingInteger(c.text);
+        EXPECT_EQ(n.digits, c.digits);
+        EXPECT_EQ(n.value, c.value);
+        EXPECT_EQ(n.outOfRange, c.outOfRange);
+        EXPECT_EQ(n.fraction, c.fraction);
+        qint64 r = 0;
+        const bool inRange = n.rounded(r);
+        EXPECT_EQ(inRange, !c.outOfRange && c.text != "9223372036854775807.5");
+        if (inRange)
+            EXPECT_EQ(r, c.rounded);
+        // The same reading through the memo of per-name reads.
+        EXPECT_EQ(leadingIntegerOf(c.text).value, c.value);
+    }
+    // Exact comparisons where a double would round.
+    EXPECT_EQ(leadingInteger(u"9007199254740993").compare(9007199254740992), 1);
+    EXPECT_EQ(leadingInteger(u"-0.5").compare(0), -1);
+    EXPECT_EQ(leadingInteger(u"999999999.0").compare(999999999), 0);
+    EXPECT_EQ(leadingInteger(u"999999999.01").compare(999999999), 1);
+    EXPECT_EQ(leadingInteger(QString(5000, u'9')).compare(kMax), 1);
+    // A 2 MiB text is read once per reading, not cut.
+    const QString huge = QString(2 * 1024 * 1024 - 1, u'0') + "7";
+    EXPECT_EQ(leadingInt16(huge), 7);
+    EXPECT_THROW(leadingInt16(QString(2 * 1024 * 1024, u'9')), platform::Failure);
+}
+
+// Per-name reads of a long text: the memo answers for the same string only,
+// and a change to the string reads the new text.
+TEST(TextUtil, LeadingIntegerOfALongTextFollowsItsChanges)
+{
+    QString text = QString(100, u'0') + "42";
+    bool whole = false;
+    EXPECT_EQ(leadingIntegerOf(text, &whole).value, 42);
+    EXPECT_TRUE(whole);
+    text[100] = u'7';
+    EXPECT_EQ(leadingIntegerOf(text, &whole).value, 72);
+    text.append(u'x');
+    EXPECT_EQ(leadingIntegerOf(text, &whole).value, 72);
+    EXPECT_FALSE(whole);
+    QString other = QString(100, u'0') + "99";
+    EXPECT_EQ(leadingIntegerOf(other).value, 99);
+    EXPECT_EQ(leadingIntegerOf(text).value, 72);
+}
+
 TEST(TextUtil, NumberFromTextAcceptsOnlyWholeNumbers)
 {
     EXPECT_DOUBLE_EQ(numberFromText(QStringLiteral("-12")), -12);

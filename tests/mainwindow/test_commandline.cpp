@@ -1035,7 +1035,9 @@ TEST_F(CommandLineTest, StoredTextsOfAnyLengthComeBackWhole)
 // A stored number longer than its box lets one type comes in whole and meets
 // the box's upper test as it loads: the run numbers and pads by the corrected
 // value, and the save writes that back, never the number cut to the box's
-// length (which would start at 100000000 or pad to 15 digits).
+// length (which would start at 100000000 or pad to 15 digits). The positions
+// and the crop count have no upper test: they stay as stored and act on
+// nothing past the name's end.
 TEST_F(CommandLineTest, StoredNumbersOverTheirBoxesRunAndSaveTheirHighestValue)
 {
     struct Run {
@@ -1066,12 +1068,17 @@ TEST_F(CommandLineTest, StoredNumbersOverTheirBoxesRunAndSaveTheirHighestValue)
          {"track " + QString(98, u'0') + "7.mp3"},
          {{"txtNormalize", "99"}}},
         // A position past the name's end adds nothing.
-        {"modeadd", "name.txt", {{"txtAdd", "+"}, {"txtAddPos", "1234"}}, {"name.txt"}, {{"txtAddPos", "999"}}},
+        {"modeadd", "name.txt", {{"txtAdd", "+"}, {"txtAddPos", "1234"}}, {"name.txt"}, {{"txtAddPos", "1234"}}},
         {"modecrop",
          "12name.txt",
          {{"txtCropNumber", "2000"}, {"txtCropPos", "1000"}},
          {"12name.txt"},
-         {{"txtCropNumber", "999"}, {"txtCropPos", "999"}}},
+         {{"txtCropNumber", "2000"}, {"txtCropPos", "1000"}}},
+        {"modecrop",
+         "12name.txt",
+         {{"txtCropNumber", "5000"}, {"txtCropPos", "0"}},
+         {"txt"}, // the whole name and its dot
+         {{"txtCropNumber", "5000"}, {"txtCropPos", "0"}}},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(std::string(r.mode) + " " + r.file);

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using platform::CheckBox;
@@ -221,17 +222,20 @@ namespace {
 
 // The number boxes whose length limit holds for typing only: their panel, the
 // length typing stops at, a number above the box's highest value and that
-// value.
+// value (none for the positions and the crop count, which have no upper test).
 struct WholeNumberBox {
     const char* tab;
     const char* box;
     int typed;
     const char* over;
     const char* highest;
+
+    // What the box holds once its upper test has met `text`.
+    QString upperTested(const QString& text) const { return highest ? QString::fromLatin1(highest) : text; }
 };
 const WholeNumberBox kWholeNumberBoxes[] = {
-    {"AddCrop", "txtAddPos", 3, "1234", "999"},      {"AddCrop", "txtCropNumber", 3, "5000", "999"},
-    {"AddCrop", "txtCropPos", 3, "1000", "999"},     {"Enum", "txtEnumStart", 9, "1000000000", "999999999"},
+    {"AddCrop", "txtAddPos", 3, "1234", nullptr},    {"AddCrop", "txtCropNumber", 3, "5000", nullptr},
+    {"AddCrop", "txtCropPos", 3, "1000", nullptr},   {"Enum", "txtEnumStart", 9, "1000000000", "999999999"},
     {"Enum", "txtEnumStep", 6, "1000000", "999999"}, {"Enum", "txtEnumZeros", 2, "100", "32"},
     {"Enum", "txtNormalize", 2, "150", "99"},
 };
@@ -240,8 +244,9 @@ const WholeNumberBox kWholeNumberBoxes[] = {
 
 // A stored number comes into its box whole and meets only the box's upper
 // test on the way: one above the highest value comes in as that value, and
-// the exit saves what the box shows. A stored text within the box's range
-// stays as stored, longer than typing allows or not, for the run to judge.
+// the exit saves what the box shows. A stored text within the box's range, or
+// in a box without an upper test, stays as stored, longer than typing allows
+// or not, for the run to judge.
 TEST_F(PanelsTest, StoredNumbersComeInWholeAndMeetTheUpperTest)
 {
     const QString longNumber = QString(100000, u'7');
@@ -256,11 +261,11 @@ TEST_F(PanelsTest, StoredNumbersComeInWholeAndMeetTheUpperTest)
     };
     const Round rounds[] = {
         {"over", [](const WholeNumberBox& b) { return QString::fromLatin1(b.over); },
-         [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); }},
+         [](const WholeNumberBox& b) { return b.upperTested(QString::fromLatin1(b.over)); }},
         {"long", [&](const WholeNumberBox&) { return longNumber; },
-         [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); }},
-        {"highest", [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); },
-         [](const WholeNumberBox& b) { return QString::fromLatin1(b.highest); }},
+         [&](const WholeNumberBox& b) { return b.upperTested(longNumber); }},
+        {"highest", [](const WholeNumberBox& b) { return b.upperTested(QString::fromLatin1(b.over)); },
+         [](const WholeNumberBox& b) { return b.upperTested(QString::fromLatin1(b.over)); }},
         {"kept", [&](const WholeNumberBox& b) { return kept.at(QString::fromLatin1(b.box)); },
          [&](const WholeNumberBox& b) { return kept.at(QString::fromLatin1(b.box)); }},
     };
@@ -289,9 +294,9 @@ TEST_F(PanelsTest, StoredNumbersComeInWholeAndMeetTheUpperTest)
 }
 
 // A pasted number (the real clipboard and Ctrl+V) comes in whole, however
-// long; leaving the box by Tab puts one above its highest value down to it.
-// A text of a million digits is held to a thousand characters and costs no
-// more to correct.
+// long; leaving the box by Tab puts one above its highest value down to it,
+// and leaves it in a box without an upper test. A text of a million digits is
+// read exactly.
 TEST_F(PanelsTest, PastedNumbersComeInWholeAndAreCorrectedWhenLeft)
 {
     start();
@@ -308,10 +313,63 @@ TEST_F(PanelsTest, PastedNumbersComeInWholeAndAreCorrectedWhenLeft)
             clickInto(box);
             QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
             paste(box, pasted);
-            EXPECT_TRUE(box->text() == pasted.left(kNumberTextMost)) << box->text().left(50).toStdString();
+            EXPECT_TRUE(box->text() == pasted) << box->text().left(50).toStdString();
             leave(box);
-            EXPECT_EQ(box->text(), b.highest) << pasted.size() << " characters pasted";
+            EXPECT_TRUE(box->text() == b.upperTested(pasted)) << pasted.size() << " characters pasted";
         }
+    }
+}
+
+// A pasted start or step past what the enumeration can count fails the
+// preview with an overflow line, as an out-of-range padding does, and no
+// name in floating point is ever shown; a start back in range shows its
+// names again.
+TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
+{
+    start();
+    listSample();
+    auto* list = ctl<platform::ListView>("lwDirectory");
+    auto previews = [&] {
+        QStringList out;
+        for (int r = 0; r < list->count(); ++r)
+            out << list->subItem(r, 1);
+        return out;
+    };
+    auto overflowLines = [&] {
+        QFile errors(programFolder() + "/errors.txt");
+        return errors.open(QIODevice::ReadOnly) ? errors.readAll().count("Error 6 (Overflow) generatePreview") : 0;
+    };
+    clickTab("Enum");
+    TextBox* startBox = ctl<TextBox>("txtEnumStart");
+    TextBox* stepBox = ctl<TextBox>("txtEnumStep");
+    const auto named = [&] { return previews().contains(QLatin1String("1_a.txt")); };
+    ASSERT_TRUE(QTest::qWaitFor(named, 3000)) << previews().join('|').toStdString();
+    const QRegularExpression floating(QStringLiteral("\\d[eE][-+]?\\d|inf|nan"),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const struct {
+        TextBox* box;
+        QString pasted;
+    } cases[] = {
+        {startBox, "12345678901234567890"},
+        {startBox, "-100000000000000000000"},
+        {stepBox, "-" + QString(400, u'9')},
+        {stepBox, "-9223372036854775809"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.left(30).toStdString());
+        const qsizetype before = overflowLines();
+        clickInto(c.box);
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        paste(c.box, c.pasted);
+        ASSERT_TRUE(c.box->text() == c.pasted);
+        // The preview of the pasted text, while the box still holds it.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return overflowLines() > before; }, 3000));
+        EXPECT_TRUE(c.box->hasFocus());
+        for (const QString& name : previews())
+            EXPECT_FALSE(name.contains(floating)) << name.toStdString();
+        QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+        paste(c.box, QStringLiteral("1"));
+        ASSERT_TRUE(QTest::qWaitFor(named, 3000)) << previews().join('|').toStdString();
     }
 }
 
@@ -354,7 +412,7 @@ TEST_F(PanelsTest, TypingStopsAtTheBoxLength)
         QTest::keyClicks(box, "3"); // still more than typing fills
         EXPECT_EQ(box->text(), pasted.chopped(1));
         leave(box);
-        EXPECT_EQ(box->text(), b.highest);
+        EXPECT_EQ(box->text(), b.upperTested(pasted.chopped(1)));
     }
 }
 

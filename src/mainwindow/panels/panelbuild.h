@@ -41,12 +41,11 @@ inline void smallerFont(QWidget* w)
 }
 
 // A number box that typing fills to `typedLimit` characters. A stored or
-// pasted text comes in whole (up to kNumberTextMost characters) for the box's
-// leave correction to judge.
+// pasted text comes in whole, whatever its length, for the box's leave
+// correction to judge.
 inline platform::TextBox* numberBox(QWidget* parent, const QString& name, const QString& text, int typedLimit)
 {
     auto* t = named(new platform::TextBox(parent), name);
-    t->setMaxLength(kNumberTextMost);
     t->setTypedLimit(typedLimit);
     t->setText(text);
     t->setFixedWidth(12 + 7 * std::min(typedLimit, 6));
