@@ -54,13 +54,15 @@ qint64 countedValue(qint64 start, qint64 step, qint64 k)
     return value;
 }
 
-quint64 magnitude(qint64 v)
+// The magnitude of v, exact also beyond 64 bits: the number past the last row,
+// which only decides the width, may lie beyond what a row's number may be.
+unsigned __int128 magnitude(__int128 v)
 {
-    return v < 0 ? quint64(0) - quint64(v) : quint64(v);
+    return v < 0 ? (unsigned __int128)(0) - (unsigned __int128)(v) : (unsigned __int128)(v);
 }
 
 // The number of decimal digits of m (at least 1).
-int digitCount(quint64 m)
+int digitCount(unsigned __int128 m)
 {
     int digits = 1;
     for (; m >= 10; m /= 10)
@@ -71,7 +73,7 @@ int digitCount(quint64 m)
 int autoDigits(const RenameOptions& o, qint64 start, qint64 step, const EnumContext& c)
 {
     const int count = c.onlySelectedActive ? c.selectedCount : c.rowCount;
-    quint64 m = magnitude(countedValue(start, step, count));
+    unsigned __int128 m = magnitude(__int128(start) + __int128(step) * count);
     // A start written with more characters than the top number (100 counting
     // down to 50) decides the width by its own value.
     // The start is a whole integer here, so its text holds a "-" only as its sign.

@@ -140,7 +140,12 @@ TEST(Enumerate, StartAndStepAreIntegersAtAnyLength)
         // The third row's number is past the end: the first row fails too.
         {"9223372036854775806", "1", 1, false, nullptr, 6},
         {"9223372036854775807", "0", 1, true, "9223372036854775807_x", 0},
-        {"9223372036854775807", "1", 1, true, nullptr, 6}, // the top number is past the end
+        {"9223372036854775807", "1", 1, true, nullptr, 6}, // the second row's number is past the end
+        // Every row's number fits; the number past the last, which only sets
+        // the automatic width, may lie beyond 64 bits.
+        {"9223372036854775805", "1", 3, true, "9223372036854775807_x", 0},
+        {"-9223372036854775806", "-1", 3, true, "-9223372036854775808_x", 0},
+        {"1", "4611686018427387903", 3, true, "09223372036854775807_x", 0}, // the width of 1 + 3 * step
         {"-9223372036854775808", "0", 3, false, "-9223372036854775808_x", 0},
         {"-9223372036854775808", "-1", 1, false, nullptr, 6},
         {"9223372036854775808", "1", 1, false, nullptr, 6},
