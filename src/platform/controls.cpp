@@ -3,8 +3,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -165,6 +167,12 @@ void TextBox::shownTextChanged()
 {
     if (settingShown_)
         return;
+    if (!long_ && QLineEdit::text().size() > kShownLength) {
+        // A paste or drop made the text long: from now on only its beginning
+        // is shown, and changed() is emitted once, by setText().
+        setText(QLineEdit::text());
+        return;
+    }
     if (long_) {
         // Changed around setText(), by the line edit's own editing calls: the
         // hidden part must not go with it, so the beginning is shown again.
@@ -175,6 +183,23 @@ void TextBox::shownTextChanged()
         return;
     }
     emit changed();
+}
+
+bool TextBox::pastesLongText(const QKeyEvent* e)
+{
+    if (long_ || !e->matches(QKeySequence::Paste) || isReadOnly() || validator() || !inputMask().isEmpty() ||
+        maxLength() < kShownLength)
+        return false;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString pasted = clipboard ? clipboard->text() : QString();
+    const QString shown = shownText();
+    const qsizetype from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype replaced = hasSelectedText() ? selectedText().size() : 0;
+    if (shown.size() - replaced + pasted.size() <= kShownLength)
+        return false;
+    // Put together here, so the line edit never lays out the whole of it.
+    setText(shown.left(from) + pasted + shown.mid(from + replaced));
+    return true;
 }
 
 bool TextBox::deletesWhole(const QKeyEvent* e) const
@@ -209,6 +234,8 @@ void TextBox::keyPressEvent(QKeyEvent* e)
         setText(QString());
         return;
     }
+    if (pastesLongText(e))
+        return;
     if (typingOverLimit(e))
         return;
     QLineEdit::keyPressEvent(e);

@@ -95,6 +95,8 @@ private:
     void shownTextChanged();
     void markPart(bool wasLong);
     bool deletesWhole(const QKeyEvent* e) const;
+    // A paste that makes the text longer than is shown is done by the box.
+    bool pastesLongText(const QKeyEvent* e);
     int typedLimit_ = -1;
     // The whole text while long_; empty otherwise.
     QString whole_;
