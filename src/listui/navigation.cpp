@@ -23,7 +23,7 @@ QString parentPath(const QString& path)
     return i < 0 ? QString() : path.left(i + 1);
 }
 
-Navigation::Navigation(const FileListHost& host, QComboBox* txtPath, QLineEdit* txtPattern, QObject* parent)
+Navigation::Navigation(const FileListHost& host, QComboBox* txtPath, platform::TextBox* txtPattern, QObject* parent)
     : QObject(parent), host_(host), txtPath_(txtPath), txtPattern_(txtPattern)
 {
     actRefresh = new QAction(this);
@@ -181,7 +181,7 @@ bool Navigation::txtPattern_KeyPress(int key)
 
 void Navigation::txtPattern_LostFocus()
 {
-    QLineEdit* box = txtPattern_;
+    platform::TextBox* box = txtPattern_;
     if (box->text() == previousPattern)
         return;
     if (box->text().isEmpty())

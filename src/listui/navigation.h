@@ -1,5 +1,6 @@
 #pragma once
 #include "filelist/host.h"
+#include "platform/controls.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,7 +21,7 @@ QString parentPath(const QString& path);
 class Navigation : public QObject {
     Q_OBJECT
 public:
-    Navigation(const FileListHost& host, QComboBox* txtPath, QLineEdit* txtPattern, QObject* parent);
+    Navigation(const FileListHost& host, QComboBox* txtPath, platform::TextBox* txtPattern, QObject* parent);
 
     // F12: refresh.
     QList<QAction*> actions() const;
@@ -67,6 +68,6 @@ private:
     void reload();
     FileListHost host_;
     QComboBox* txtPath_;
-    QLineEdit* txtPattern_;
+    platform::TextBox* txtPattern_;
     bool reloading_ = false;
 };

@@ -2,6 +2,7 @@
 #include "engine/textutil.h"
 
 #include <algorithm>
+#include <array>
 
 const char* const kMp3Tags[27] = {
     "<ARTIST>",   "<TITLE>",    "<ALBUM>",      "<YEAR>",      "<COMMENT>",   "<GENRE>", "<TRACK>",
@@ -32,23 +33,34 @@ int gateNumber(const QString& text)
     return int(std::clamp<long long>(negative ? -n : n, -32768, 32767));
 }
 
+// How often each part tag <%0> .. <%9> occurs in `text`, counted up to 2, in
+// one pass: a Format text may be millions of characters long, and the gate
+// runs at every change. The tags hold no letter, so case does not matter.
+static std::array<int, 10> partTagCounts(const QString& text)
+{
+    std::array<int, 10> counts{};
+    const QLatin1String opening("<%");
+    for (qsizetype at = text.indexOf(opening); at >= 0 && at + 3 < text.size(); at = text.indexOf(opening, at + 2)) {
+        const char16_t digit = text.at(at + 2).unicode();
+        if (digit >= u'0' && digit <= u'9' && text.at(at + 3) == u'>')
+            counts[size_t(digit - u'0')] = std::min(counts[size_t(digit - u'0')] + 1, 2);
+    }
+    return counts;
+}
+
 static bool partsRuleFails(const QString& format, const QString& parts)
 {
+    const std::array<int, 10> inFormat = partTagCounts(format);
+    const std::array<int, 10> inParts = partTagCounts(parts);
     bool inUse = false;
-    for (int k = 1; k <= 9; ++k) {
-        const QString tag = QStringLiteral("<%%1>").arg(k);
-        if (format.contains(tag, Qt::CaseInsensitive) && parts.contains(tag, Qt::CaseInsensitive))
+    for (size_t k = 1; k <= 9; ++k)
+        if (inFormat[k] > 0 && inParts[k] > 0)
             inUse = true;
-    }
-    if (inUse) {
-        for (int k = 1; k <= 9; ++k) {
-            const QString tag = QStringLiteral("<%%1>").arg(k);
-            const qsizetype first = parts.indexOf(tag, 0, Qt::CaseInsensitive);
-            if (first >= 0 && parts.indexOf(tag, first + 4, Qt::CaseInsensitive) >= 0)
+    if (inUse)
+        for (size_t k = 1; k <= 9; ++k)
+            if (inParts[k] > 1)
                 return true;
-        }
-    }
-    return parts.contains(QLatin1String("<%0>"), Qt::CaseInsensitive);
+    return inParts[0] > 0;
 }
 
 // Why the mode's rule refuses the run, empty when it passes.

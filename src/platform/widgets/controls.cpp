@@ -1,11 +1,16 @@
 #include "platform/widgets/controls.h"
 #include "platform/widgets/tabbutton.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -84,11 +89,126 @@ OptionButton::OptionButton(const QString& caption, QWidget* parent) : QRadioButt
     });
 }
 
+namespace {
+
+// The beginning a box shows of a long text, not ending in half a surrogate pair.
+QString shownPart(const QString& text)
+{
+    qsizetype n = std::min(text.size(), TextBox::kShownLength);
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate())
+        --n;
+    return text.left(n);
+}
+
+QString lengthNote(qsizetype whole, qsizetype shown)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("This text is %1 characters long; only the first %2 are shown. "
+                          "To type a new one, delete it: select all, then Delete.")
+        .arg(english.toString(qlonglong(whole)), english.toString(qlonglong(shown)));
+}
+
+} // namespace
+
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
     // A line edit's own maximum would cut a longer text without a word.
     setMaxLength(std::numeric_limits<int>::max());
-    connect(this, &QLineEdit::textChanged, this, &TextBox::changed);
+    connect(this, &QLineEdit::textChanged, this, &TextBox::shownTextChanged);
+}
+
+void TextBox::setText(const QString& text)
+{
+    // A text of usual length in a box that shows all of its text is the line
+    // edit's own business, signals included.
+    if (!long_ && text.size() <= kShownLength) {
+        QLineEdit::setText(text);
+        return;
+    }
+    const bool differs = !long_ || whole_ != text;
+    const bool wasLong = long_;
+    long_ = text.size() > kShownLength;
+    whole_ = long_ ? text : QString();
+    settingShown_ = true;
+    QLineEdit::setText(long_ ? shownPart(text) : text);
+    settingShown_ = false;
+    if (long_)
+        setCursorPosition(0);
+    if (long_ || wasLong)
+        markPart(wasLong);
+    if (differs)
+        emit changed();
+}
+
+void TextBox::markPart(bool wasLong)
+{
+    if (long_ && !wasLong) {
+        readOnlyBefore_ = isReadOnly();
+        toolTipBefore_ = toolTip();
+        setReadOnly(true);
+        if (!partMark_) {
+            partMark_ = new QAction(style()->standardIcon(QStyle::SP_MessageBoxInformation), QString(), this);
+            partMark_->setObjectName(QStringLiteral("partMark"));
+            addAction(partMark_, QLineEdit::TrailingPosition);
+        }
+        partMark_->setVisible(true);
+    } else if (!long_) {
+        setReadOnly(readOnlyBefore_);
+        setToolTip(toolTipBefore_);
+        partMark_->setVisible(false);
+        return;
+    }
+    const QString note = lengthNote(whole_.size(), shownText().size());
+    setToolTip(note);
+    partMark_->setToolTip(note);
+}
+
+void TextBox::shownTextChanged()
+{
+    if (settingShown_)
+        return;
+    if (!long_ && QLineEdit::text().size() > kShownLength) {
+        // A paste or drop made the text long: from now on only its beginning
+        // is shown, and changed() is emitted once, by setText().
+        setText(QLineEdit::text());
+        return;
+    }
+    if (long_) {
+        // Changed around setText(), by the line edit's own editing calls: the
+        // hidden part must not go with it, so the beginning is shown again.
+        settingShown_ = true;
+        QLineEdit::setText(shownPart(whole_));
+        setCursorPosition(0);
+        settingShown_ = false;
+        return;
+    }
+    emit changed();
+}
+
+bool TextBox::pastesLongText(const QKeyEvent* e)
+{
+    if (long_ || !e->matches(QKeySequence::Paste) || isReadOnly() || validator() || !inputMask().isEmpty() ||
+        maxLength() < kShownLength)
+        return false;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString pasted = clipboard ? clipboard->text() : QString();
+    const QString shown = shownText();
+    const qsizetype from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype replaced = hasSelectedText() ? selectedText().size() : 0;
+    if (shown.size() - replaced + pasted.size() <= kShownLength)
+        return false;
+    // Put together here, so the line edit never lays out the whole of it.
+    setText(shown.left(from) + pasted + shown.mid(from + replaced));
+    return true;
+}
+
+bool TextBox::deletesWhole(const QKeyEvent* e) const
+{
+    if (e->key() != Qt::Key_Delete && e->key() != Qt::Key_Backspace)
+        return false;
+    if (e->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return hasSelectedText() && selectionStart() == 0 && selectedText().size() == shownText().size();
 }
 
 void TextBox::focusInEvent(QFocusEvent* e)
@@ -110,6 +230,12 @@ void TextBox::keyPressEvent(QKeyEvent* e)
     if (e->isAccepted())
         return;
     e->accept();
+    if (long_ && deletesWhole(e)) {
+        setText(QString());
+        return;
+    }
+    if (pastesLongText(e))
+        return;
     if (typingOverLimit(e))
         return;
     QLineEdit::keyPressEvent(e);
@@ -152,7 +278,9 @@ UpDown::UpDown(QLineEdit* buddy, int min, int max, QWidget* parent)
 void UpDown::step(int delta)
 {
     // The spinner steps the number the box's text begins with.
-    const QString t = buddy_->text().trimmed();
+    // A text box's own text() is its whole text, not only the part it shows.
+    auto* box = qobject_cast<TextBox*>(buddy_);
+    const QString t = (box ? box->text() : buddy_->text()).trimmed();
     qsizetype n = 0;
     const bool negative = !t.isEmpty() && t[0] == QLatin1Char('-');
     if (n < t.size() && (t[n] == QLatin1Char('-') || t[n] == QLatin1Char('+')))
@@ -167,7 +295,10 @@ void UpDown::step(int delta)
                                   ? (negative ? -1'000'000'000'000'000'000LL : 1'000'000'000'000'000'000LL)
                                   : t.left(n).toLongLong();
     const long long next = std::clamp<long long>(current + delta, min_, max_);
-    buddy_->setText(QString::number(next));
+    if (box)
+        box->setText(QString::number(next));
+    else
+        buddy_->setText(QString::number(next));
 }
 
 TabStrip::TabStrip(QWidget* parent, int perRow) : QWidget(parent), perRow_(perRow), rows_(new QVBoxLayout(this))

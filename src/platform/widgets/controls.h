@@ -50,10 +50,26 @@ signals:
 
 // A text box holds a text of any length, as a stored one may be; a box meant
 // to have a limit sets its own maximum length, or a typed limit.
+//
+// Laying out a line of millions of characters takes seconds and hundreds of
+// megabytes, so a text longer than kShownLength is held whole by the box but
+// only its beginning is shown. While it holds such a text the box is read-only
+// and carries a mark whose tooltip gives the length; the only edit it takes
+// is deleting the whole text (select all, then Delete or Backspace). text()
+// and setText() of the box (not of QLineEdit) always mean the whole text.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
+    static constexpr qsizetype kShownLength = 65536;
+
     explicit TextBox(QWidget* parent = nullptr);
+    QString text() const { return long_ ? whole_ : QLineEdit::text(); }
+    void setText(const QString& text);
+    void clear() { setText(QString()); }
+    // The box holds more than it shows.
+    bool showsPart() const { return long_; }
+    // What the box shows; the whole text unless showsPart().
+    QString shownText() const { return QLineEdit::text(); }
     // The length typing stops at: a typed character that would make the text
     // longer than this (or than a longer text set or pasted already is) is
     // dropped, while typing over a selection still replaces it. Set and pasted
@@ -76,7 +92,21 @@ protected:
 
 private:
     bool typingOverLimit(const QKeyEvent* e) const;
+    void shownTextChanged();
+    void markPart(bool wasLong);
+    bool deletesWhole(const QKeyEvent* e) const;
+    // A paste that makes the text longer than is shown is done by the box.
+    bool pastesLongText(const QKeyEvent* e);
     int typedLimit_ = -1;
+    // The whole text while long_; empty otherwise.
+    QString whole_;
+    bool long_ = false;
+    // Set while the box itself changes what it shows.
+    bool settingShown_ = false;
+    // What the box had before it took a long text, given back after.
+    bool readOnlyBefore_ = false;
+    QString toolTipBefore_;
+    QAction* partMark_ = nullptr;
 };
 
 // Two arrow buttons that step the number of a text box within a range.
