@@ -1,6 +1,6 @@
 #pragma once
 #include "filelist/host.h"
-#include "platform/controls.h"
+#include "platform/widgets/controls.h"
 
 #include <QAction>
 #include <QComboBox>

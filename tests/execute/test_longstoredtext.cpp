@@ -1,6 +1,6 @@
 // A stored text far longer than a box shows: the box says so, the run and the
 // save use the whole text, and no edit a user makes drops the part not shown.
-#include "platform/settingsstore.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "run_fixture.h"
 
 #include <QAction>
@@ -136,6 +136,13 @@ TEST_F(LongStoredTextTest, EditingTheBoxNeverDropsThePartNotShown)
         expectShowsPartOf(box, whole);
         EXPECT_EQ(changes.count(), 0);
     }
+
+    // Copying all that is shown copies the whole text.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), whole.size());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text() == whole);
 
     // Deleting all of it leaves an empty box that takes typing again.
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);

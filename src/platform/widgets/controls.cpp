@@ -234,6 +234,12 @@ void TextBox::keyPressEvent(QKeyEvent* e)
         setText(QString());
         return;
     }
+    // A copy of all that is shown is a copy of the whole text, never of its
+    // shown beginning alone.
+    if (long_ && e->matches(QKeySequence::Copy) && selectedText().size() == shownText().size()) {
+        QGuiApplication::clipboard()->setText(whole_);
+        return;
+    }
     if (pastesLongText(e))
         return;
     if (typingOverLimit(e))

@@ -66,9 +66,7 @@ public:
     QString text() const { return long_ ? whole_ : QLineEdit::text(); }
     void setText(const QString& text);
     void clear() { setText(QString()); }
-    // The box holds more than it shows.
-    bool showsPart() const { return long_; }
-    // What the box shows; the whole text unless showsPart().
+    // What the box shows; the whole text unless it holds a long one.
     QString shownText() const { return QLineEdit::text(); }
     // The length typing stops at: a typed character that would make the text
     // longer than this (or than a longer text set or pasted already is) is
