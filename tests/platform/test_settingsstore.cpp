@@ -1,6 +1,6 @@
-#include "platform/system/quitsignals.h"
 #include "platform/settingsfile/settingsstore.h"
 #include "platform/settingsfile/stalelock.h"
+#include "platform/system/quitsignals.h"
 #include "test_support.h"
 
 #include <QDir>
