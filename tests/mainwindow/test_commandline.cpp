@@ -63,6 +63,17 @@ protected:
         QByteArray err;
     };
     static QString renamer() { return QCoreApplication::applicationDirPath() + "/vexorren"; }
+    // The environment of a user whose folders all lie below `own`.
+    static std::function<void(QProcessEnvironment&)> usersPlaces(const QString& own)
+    {
+        return [own](QProcessEnvironment& env) {
+            env.insert("XDG_CONFIG_HOME", own + "/config");
+            env.insert("XDG_DATA_HOME", own + "/data");
+            env.insert("VEXORREN_HOME", own + "/program");
+            env.insert("HOME", own + "/home");
+            env.insert("XDG_RUNTIME_DIR", own + "/runtime");
+        };
+    }
     Outcome runIn(const QStringList& args, const std::function<void(QProcessEnvironment&)>& adjust,
                   const QString& cwd = QString(), const QString& program = renamer())
     {
@@ -2104,13 +2115,7 @@ TEST_F(CommandLineTest, ARootRunLeavesTheUsersFilesTheUsers)
     for (const QString& entry : allBelow())
         ASSERT_EQ(::lchown(QFile::encodeName(entry).constData(), nobody, nobody), 0) << entry.toStdString();
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
-    const auto places = [&own](QProcessEnvironment& env) {
-        env.insert("XDG_CONFIG_HOME", own + "/config");
-        env.insert("XDG_DATA_HOME", own + "/data");
-        env.insert("VEXORREN_HOME", own + "/program");
-        env.insert("HOME", own + "/home");
-        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
-    };
+    const auto places = usersPlaces(own);
     QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
 
     const Outcome asRoot = runIn(args, places);
@@ -2166,13 +2171,7 @@ TEST_F(CommandLineTest, ARootRunAppendsToNoLogTheUserLinkedToRootsFile)
     for (const char* place : {"", "/config", "/config/Taborin", "/config/Taborin/Taborin.ini", "/data", "/program",
                               "/home", "/runtime", "/music", "/music/ab.TXT", "/dotfiles", "/program/log.txt"})
         ASSERT_EQ(::lchown(QFile::encodeName(own + place).constData(), nobody, nobody), 0) << place;
-    const auto places = [&own](QProcessEnvironment& env) {
-        env.insert("XDG_CONFIG_HOME", own + "/config");
-        env.insert("XDG_DATA_HOME", own + "/data");
-        env.insert("VEXORREN_HOME", own + "/program");
-        env.insert("HOME", own + "/home");
-        env.insert("XDG_RUNTIME_DIR", own + "/runtime");
-    };
+    const auto places = usersPlaces(own);
     QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
     const Outcome refused = runIn(args, places);
     EXPECT_EQ(refused.status, 2) << refused.err.toStdString();

@@ -34,6 +34,15 @@ protected:
         w->readDirectory();
         w->updateFileViews();
     }
+    // The Preview column of the directory list, row by row.
+    QStringList previewColumn()
+    {
+        auto* list = ctl<platform::ListView>("lwDirectory");
+        QStringList out;
+        for (int r = 0; r < list->count(); ++r)
+            out << list->subItem(r, 1);
+        return out;
+    }
     void clickTab(const QString& key)
     {
         QTest::mouseClick(
@@ -328,13 +337,7 @@ TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
 {
     start();
     listSample();
-    auto* list = ctl<platform::ListView>("lwDirectory");
-    auto previews = [&] {
-        QStringList out;
-        for (int r = 0; r < list->count(); ++r)
-            out << list->subItem(r, 1);
-        return out;
-    };
+    auto previews = [this] { return previewColumn(); };
     auto overflowLines = [&] {
         QFile errors(programFolder() + "/errors.txt");
         return errors.open(QIODevice::ReadOnly) ? errors.readAll().count("Error 6 (Overflow) generatePreview") : 0;
@@ -926,12 +929,7 @@ TEST_F(PanelsTest, WithoutInstantPreviewAPreviewOfOtherOptionsIsEmptied)
     start();
     listSample();
     auto* list = ctl<platform::ListView>("lwDirectory");
-    auto previews = [&] {
-        QStringList out;
-        for (int r = 0; r < list->count(); ++r)
-            out << list->subItem(r, 1);
-        return out;
-    };
+    auto previews = [this] { return previewColumn(); };
     const QStringList none = {"", ""};
     const QStringList replaced = {"x.txt", ""};
     ASSERT_EQ(list->count(), 2);
