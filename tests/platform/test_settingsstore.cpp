@@ -1298,8 +1298,9 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
         }
         const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(holder, 0);
-        if (c.held)
+        if (c.held) {
             ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
         {
             const ActingUser acting(user, userGroup, {userGroup});
             ASSERT_TRUE(acting.ok());
