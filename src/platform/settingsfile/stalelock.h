@@ -23,9 +23,11 @@ inline constexpr qint64 maxLockFileSize = 4096;
 struct LockInfo {
     qint64 pid = 0;
     QString program;
-    // Empty where the file names no computer. Such a lock is taken as one
-    // of this computer, as QLockFile takes it too: its holder is looked
-    // for among this computer's processes.
+    // Empty where the file names no computer. Such a lock is this
+    // computer's: QLockFile writes what QSysInfo::machineHostName() gives,
+    // which is empty where no host name is set, and takes such a lock for a
+    // local one too. So its holder is looked for among this computer's
+    // processes, by the stale-lock rules here and by the store's wait.
     QString host;
     bool onThisComputer() const;
 };
@@ -69,12 +71,6 @@ private:
 
 // Whether the process `pid` on this computer runs (also one of another user).
 bool processLives(qint64 pid);
-
-// A lock file names its holder's computer by host name, and one that names
-// none is this computer's: QLockFile writes what QSysInfo::machineHostName()
-// gives, which is empty where no host name is set, and takes such a lock for
-// a local one too. So its holder is looked for among this computer's
-// processes, here and in the store's wait for the lock (settingsstore.cpp).
 
 // Whether the lock file was left by a program that has ended: no program
 // holds a lock on it, and it names a holder on this computer that no longer
