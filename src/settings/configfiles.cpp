@@ -38,7 +38,8 @@ enum class ListState { Missing, Read, Refused, Failed };
 
 struct ListFile {
     ListState state = ListState::Missing;
-    int error = 0; // why a file refused or failed was not read (errno form)
+    int error = 0;   // why a file refused or failed was not read (errno form)
+    QString refusal; // the link a run as root did not follow to read it
     QList<QByteArray> lines;
 };
 
@@ -67,13 +68,14 @@ ListFile listFile(const QString& path, FailureMemo& memo)
         return file;
     if (err != 0) {
         file.error = err;
+        file.refusal = platform::refusedLinkText(err);
         if (err == EFBIG || err == EISDIR || err == ENODEV) {
             file.state = ListState::Refused;
             memo.note(QStringLiteral("The configuration file ") + path + QStringLiteral(" was not read (") +
                       unreadReason(err) + QStringLiteral("); it is left unchanged."));
         } else {
             file.state = ListState::Failed;
-            memo.remember(platform::failureFromErrno(err));
+            memo.remember(platform::ownFileFailure(err));
         }
         return file;
     }
@@ -343,8 +345,12 @@ void writeListFile(const QString& path, const QByteArray& text, const QByteArray
                    bool holdsNothing)
 {
     if (onDisk.state == ListState::Refused || onDisk.state == ListState::Failed) {
-        if (!holdsNothing)
-            throw platform::failureFromErrno(onDisk.error);
+        if (!holdsNothing) {
+            const platform::Failure failure = platform::failureFromErrno(onDisk.error);
+            if (onDisk.refusal.isEmpty())
+                throw failure;
+            throw platform::Failure(failure.number(), failure.description() + QStringLiteral(": ") + onDisk.refusal);
+        }
         return;
     }
     if (text != onDiskText)

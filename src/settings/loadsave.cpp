@@ -76,7 +76,7 @@ public:
         // A store that exists but cannot be read gave nothing but defaults.
         const int unreadable = store_.readError();
         if (unreadable != 0)
-            memo_.remember(platform::failureFromErrno(unreadable));
+            memo_.remember(store_.readFailure());
         for (const QString& line : memo_.ownLines)
             logs.logError(line);
         if (memo_.any())

@@ -231,6 +231,12 @@ const struct Writer {
      }},
 };
 
+// A read of an own file (settings, lists): true when it was read.
+const Writer reading = {"a read", [](const QString& path) {
+                            QByteArray data;
+                            return readOwnFile(QFile::encodeName(path), 1 << 20, data) == 0;
+                        }};
+
 } // namespace
 
 // As root with a user's folders (sudo -E), a link that another user owns, or
@@ -273,7 +279,9 @@ TEST_F(OwnFilesTest, ARootRunFollowsNoLinkAnotherUserMayChange)
          work() + "/roots/way/Taborin/secret.ini", work() + "/roots/way is a symbolic link owned by user 65534"},
     };
     for (const auto& c : cases) {
-        for (const Writer& w : writers) {
+        std::vector<Writer> users(std::begin(writers), std::end(writers));
+        users.push_back(reading);
+        for (const Writer& w : users) {
             SCOPED_TRACE(std::string(c.name) + ", " + w.name);
             QDir(work()).removeRecursively();
             usersFolder("user");
@@ -402,6 +410,10 @@ TEST_F(OwnFilesTest, RootFollowsItsOwnLinksAndAUserAnyLink)
             EXPECT_TRUE(QFileInfo(folder + "/own.ini").isSymLink());
         }
     }
+    // Root reads through its own links too.
+    QByteArray read;
+    EXPECT_EQ(readOwnFile(QFile::encodeName(work() + "/roots/own.ini"), 1 << 20, read), 0);
+    EXPECT_FALSE(read.isEmpty());
     // Folders are made through root's own folder link.
     ASSERT_TRUE(QFile::link(work() + "/target", work() + "/roots/folder"));
     ASSERT_EQ(makeOwnFolders(work() + "/roots/folder/a/b"), 0);

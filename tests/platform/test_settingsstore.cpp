@@ -1159,12 +1159,12 @@ TEST_F(UsersStoreTest, ARootSaveLeavesTheUsersSettingsTheUsers)
     ASSERT_NO_FATAL_FAILURE(userReadsAndSaves("d", "e"));
 }
 
-// Root's save with the user's configuration folder (sudo -E) follows no link
-// the user may have planted there, at any level: root's file is not written
-// over, none is made in root's folder (nor a lock file), and the failure
-// names the link. The user's own link to the user's file (a dotfile) still
+// Root's read and save with the user's configuration folder (sudo -E) follow
+// no link the user may have planted there, at any level: root's file is not
+// read as the settings nor written over, none is made in root's folder (nor a
+// lock file), and the failure names the link. The user's own link to the user's file (a dotfile) still
 // serves the user's save.
-TEST_F(UsersStoreTest, ARootSaveFollowsNoLinkTheUserPlanted)
+TEST_F(UsersStoreTest, ARootReadOrSaveFollowsNoLinkTheUserPlanted)
 {
     const QString roots = root() + "/etc";
     const QString secret = roots + "/secret.ini";
@@ -1193,7 +1193,10 @@ TEST_F(UsersStoreTest, ARootSaveFollowsNoLinkTheUserPlanted)
         ASSERT_TRUE(QFile::link(c.to, c.link));
         ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), user, userGroup), 0);
         {
+            // Root's file is not read as the user's settings either.
             SettingsStore store;
+            EXPECT_EQ(store.readError(), EACCES);
+            EXPECT_EQ(store.readProblem(), "could not be read: " + c.link + refused);
             store.setValue("txtFind", "ours");
             EXPECT_FALSE(store.sync());
             ASSERT_TRUE(store.writeFailure());

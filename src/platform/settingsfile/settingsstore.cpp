@@ -255,6 +255,7 @@ SettingsStore::SettingsStore(const QString& section, QStringList scratch, Readin
         return; // no store file: the defaults
     if (err != 0) {
         readError_ = err;
+        readRefusal_ = refusedLinkText(err);
         return;
     }
     if (reading == Reading::FileOnly)
@@ -356,7 +357,7 @@ bool SettingsStore::sync()
     writeFailure_.reset();
     stoppedBy_ = 0;
     if (readError_ != 0) {
-        writeFailure_ = failureFromErrno(readError_);
+        writeFailure_ = readFailure();
         return false;
     }
     if (values_ == read_) {
@@ -415,7 +416,7 @@ bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& kee
     writeFailure_.reset();
     stoppedBy_ = 0;
     if (readError_ != 0 && readError_ != EOVERFLOW) {
-        writeFailure_ = failureFromErrno(readError_);
+        writeFailure_ = readFailure();
         return false;
     }
     QMap<QString, QString> kept;
@@ -428,6 +429,7 @@ bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& kee
     if (!cleared)
         return false;
     readError_ = 0;
+    readRefusal_.clear();
     read_ = values_ = kept;
     cleared_ = false;
     return true;
@@ -502,7 +504,17 @@ QString SettingsStore::readProblem() const
         return QStringLiteral("holds more than %1 lines in its section [%2], far more than this program writes")
             .arg(maxIniSectionLines)
             .arg(section_);
+    if (!readRefusal_.isEmpty())
+        return QStringLiteral("could not be read: ") + readRefusal_;
     return QStringLiteral("could not be read");
+}
+
+Failure SettingsStore::readFailure() const
+{
+    const Failure failure = failureFromErrno(readError_);
+    return readRefusal_.isEmpty()
+               ? failure
+               : Failure(failure.number(), failure.description() + QStringLiteral(": ") + readRefusal_);
 }
 
 } // namespace platform

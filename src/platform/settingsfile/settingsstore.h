@@ -115,8 +115,13 @@ public:
     int readError() const;
     // Why the file could not be read, to follow its name in a message: "is
     // larger than 16 MiB", "holds more than 65536 lines in its section [...],
-    // far more than this program writes", else "could not be read".
+    // far more than this program writes", "could not be read: <link> is a
+    // symbolic link ...; a run as root does not follow it", else "could not
+    // be read".
     QString readProblem() const;
+    // The failure of readError(), naming the link a run as root did not
+    // follow where that was why.
+    Failure readFailure() const;
 
 private:
     static QStringList defaultScratch();
@@ -135,6 +140,7 @@ private:
     QString path_;
     QStringList scratch_;
     int readError_ = 0;
+    QString readRefusal_; // the link a run as root did not follow to read
     bool pending_ = false;
     bool cleared_ = false; // deleteSection() since the last write
     // The section as read (keys of subsections hold a "/"), and as it is now.

@@ -33,11 +33,16 @@ int ownFilePlaceError(const QByteArray& nativePath)
     return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
 }
 
+static bool followsLinksWithCare();
+static int openWalkedForRead(const QByteArray& nativePath);
+
 int openOwnFileForRead(const QByteArray& nativePath, qint64 maxBytes)
 {
     // Non-blocking, and the descriptor's own type decides: a FIFO that took the
     // file's place since any earlier query is closed unread.
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = followsLinksWithCare()
+                       ? openWalkedForRead(nativePath)
+                       : ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st {};
@@ -58,7 +63,8 @@ int openOwnFileForRead(const QByteArray& nativePath, qint64 maxBytes)
 int readOwnFile(const QByteArray& nativePath, qint64 maxBytes, QByteArray& data)
 {
     data.clear();
-    const int place = ownFilePlaceError(nativePath);
+    // As root the walk of the open decides, before anything is looked through.
+    const int place = followsLinksWithCare() ? 0 : ownFilePlaceError(nativePath);
     if (place != 0)
         return place;
     const int fd = openOwnFileForRead(nativePath, maxBytes);
@@ -137,10 +143,14 @@ private:
 
 thread_local QString refusedLink;
 
-bool followsLinksWithCare()
+} // namespace
+
+static bool followsLinksWithCare()
 {
     return ::geteuid() == 0;
 }
+
+namespace {
 
 // As root: why the link `link`, found as `shown` in `folder`, may not be
 // followed to write; empty when it may.
@@ -422,6 +432,35 @@ int openAppending(const QByteArray& nativePath)
 }
 
 } // namespace
+
+// As root: the file opened for reading where the walk to it followed no link
+// it may not (else -1 with EACCES and the reason); anything but a regular file
+// is refused before it is opened, so no device is ever opened.
+static int openWalkedForRead(const QByteArray& nativePath)
+{
+    for (int round = 0; round < 3; ++round) {
+        const Place place = walkTo(nativePath, Last::File);
+        if (place.err != 0) {
+            errno = place.err;
+            return -1;
+        }
+        struct stat st {};
+        if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return -1;
+        if (S_ISLNK(st.st_mode))
+            continue; // put there since the walk: walked again
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+            return -1;
+        }
+        const int fd = ::openat(place.folder.get(), place.name.constData(),
+                                O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+        if (fd >= 0 || errno != ELOOP)
+            return fd;
+    }
+    errno = ELOOP;
+    return -1;
+}
 
 QString refusedLinkText(int err)
 {

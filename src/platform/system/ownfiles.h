@@ -14,13 +14,14 @@ namespace platform {
 
 class Failure;
 
-// Run as root, the program follows a symbolic link to write or create a file
-// only where the link is root's and lies in a folder no other user may change,
-// as sudoedit does: otherwise the user who may change the link (a run with
-// that user's environment, sudo -E) would choose which file root writes. This
-// holds for every level of the path, and every function here that writes or
-// makes something walks the path level by level from held folders, so a link
-// put in place after the check is never followed either. Such a link fails
+// Run as root, the program follows a symbolic link to write, create or read a
+// file only where the link is root's and lies in a folder no other user may
+// change, as sudoedit does: otherwise the user who may change the link (a run
+// with that user's environment, sudo -E) would choose which file root writes,
+// or which of root's files it reads as settings or lists. This holds for every
+// level of the path, and every function here that writes, makes or reads
+// something walks the path level by level from held folders, so a link put in
+// place after the check is never followed either. Such a link fails
 // with EACCES, and refusedLinkText() says which link and why. Links made by
 // the user who runs the program (dotfiles) are followed as before, and a run
 // that is not root follows every link as the system does.
