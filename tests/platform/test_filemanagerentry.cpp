@@ -684,4 +684,22 @@ TEST_F(FileManagerEntryTest, ARootSaveFollowsNoFolderLinkTheUserPlanted)
     EXPECT_EQ(inRoots,
               QStringList({"/Thunar", "/Thunar/uca.xml", "/file-manager", "/file-manager/actions", "/kio", "/nemo"}));
     EXPECT_EQ(fileBytes(roots + "/Thunar/uca.xml"), rootsThunar);
+
+    // Nor is a file of root's removed through them when the option goes off.
+    const QString rootsEntries[] = {roots + "/file-manager/actions/vexorren.desktop",
+                                    roots + "/kio/servicemenus/vexorren.desktop", roots + "/nemo/vexorren.nemo_action"};
+    for (const QString& entry : rootsEntries)
+        writeFileBytes(entry, "root's\n");
+    const FileManagerFailures removal = removeFileManagerEntries();
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(place[i]->toStdString());
+        EXPECT_EQ(fileBytes(rootsEntries[i]), "root's\n");
+        const auto failed = std::find_if(removal.begin(), removal.end(),
+                                         [&](const FileManagerFailure& f) { return f.path == *place[i]; });
+        ASSERT_NE(failed, removal.end());
+        EXPECT_EQ(failed->reason, "could not be removed: " + links[i].link +
+                                      " is a symbolic link owned by user 65534 in a folder another user may "
+                                      "change; a run as root does not follow it");
+    }
+    EXPECT_EQ(fileBytes(roots + "/Thunar/uca.xml"), rootsThunar);
 }

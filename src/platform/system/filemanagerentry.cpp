@@ -97,7 +97,7 @@ QString notWritten(const QString& why)
 
 QString notRemoved(int err)
 {
-    return QStringLiteral("could not be removed: ") + errnoText(err);
+    return QStringLiteral("could not be removed: ") + writeErrorText(err);
 }
 
 // Why readRegular failed; ENODEV and EFBIG are its own.
@@ -172,13 +172,12 @@ QString writeOwnFile(const QString& path, const QByteArray& content, mode_t mode
     return replaceFile(path, content, mode);
 }
 
-// Removes the name, whatever it is; a link goes, never what it points at.
+// Removes the name, whatever it is; a link goes, never what it points at, and
+// as root no level above it is a link another user may change.
 QString removeOwnFile(const QString& path)
 {
-    struct stat st {};
-    if (::lstat(nativePath(path).constData(), &st) != 0)
-        return errno == ENOENT ? QString() : notRemoved(errno);
-    return ::unlink(nativePath(path).constData()) == 0 || errno == ENOENT ? QString() : notRemoved(errno);
+    const int err = removeOwnEntry(nativePath(path));
+    return err == 0 || err == ENOENT ? QString() : notRemoved(err);
 }
 
 QByteArray startMark(const QByteArray& left)

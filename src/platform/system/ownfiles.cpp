@@ -573,6 +573,17 @@ int reopenOwnFileForAppend(const QByteArray& nativePath)
     return fd;
 }
 
+int removeOwnEntry(const QByteArray& nativePath)
+{
+    refusedLink.clear();
+    if (!followsLinksWithCare())
+        return ::unlink(nativePath.constData()) == 0 ? 0 : errno;
+    const Place place = placeOf(nativePath, Last::Entry);
+    if (place.err != 0)
+        return place.err;
+    return ::unlinkat(place.folder.get(), place.name.constData(), 0) == 0 ? 0 : errno;
+}
+
 int makeOwnFolder(const QByteArray& nativePath)
 {
     const Place parent = placeOf(nativePath, Last::Entry);

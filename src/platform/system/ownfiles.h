@@ -68,6 +68,11 @@ int reopenOwnFileForAppend(const QByteArray& nativePath);
 // rewritten file keeps its owner and group, and what is newly made in a folder
 // of another user becomes that user's, with the folder's group.
 
+// Removes the entry `nativePath` itself (a link goes, never what it names),
+// reached as a write is: 0, or the errno of what failed (EACCES, with
+// refusedLinkText(), for a level a run as root does not follow).
+int removeOwnEntry(const QByteArray& nativePath);
+
 // Makes the one folder `nativePath`, mode 0777 less the umask: 0, or the
 // errno of mkdir (EEXIST when something is there). As root, a folder made in
 // another user's folder becomes that user's.
