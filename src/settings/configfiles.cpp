@@ -345,12 +345,8 @@ void writeListFile(const QString& path, const QByteArray& text, const QByteArray
                    bool holdsNothing)
 {
     if (onDisk.state == ListState::Refused || onDisk.state == ListState::Failed) {
-        if (!holdsNothing) {
-            const platform::Failure failure = platform::failureFromErrno(onDisk.error);
-            if (onDisk.refusal.isEmpty())
-                throw failure;
-            throw platform::Failure(failure.number(), failure.description() + QStringLiteral(": ") + onDisk.refusal);
-        }
+        if (!holdsNothing)
+            throw platform::ownFileFailure(onDisk.error, onDisk.refusal);
         return;
     }
     if (text != onDiskText)

@@ -511,10 +511,7 @@ QString SettingsStore::readProblem() const
 
 Failure SettingsStore::readFailure() const
 {
-    const Failure failure = failureFromErrno(readError_);
-    return readRefusal_.isEmpty()
-               ? failure
-               : Failure(failure.number(), failure.description() + QStringLiteral(": ") + readRefusal_);
+    return ownFileFailure(readError_, readRefusal_);
 }
 
 } // namespace platform

@@ -469,8 +469,12 @@ QString refusedLinkText(int err)
 
 Failure ownFileFailure(int err)
 {
+    return ownFileFailure(err, refusedLinkText(err));
+}
+
+Failure ownFileFailure(int err, const QString& link)
+{
     const Failure failure = failureFromErrno(err);
-    const QString link = refusedLinkText(err);
     return link.isEmpty() ? failure : Failure(failure.number(), failure.description() + QStringLiteral(": ") + link);
 }
 

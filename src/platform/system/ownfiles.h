@@ -30,8 +30,10 @@ class Failure;
 // link ("/home/u/.config/Taborin is a symbolic link owned by user 1000; a run
 // as root does not follow it"); empty for any other failure.
 QString refusedLinkText(int err);
-// failureFromErrno, with the refused link's text added to the description.
+// failureFromErrno, with the refused link's text added to the description:
+// refusedLinkText(err) of the last call, or one kept from an earlier call.
 Failure ownFileFailure(int err);
+Failure ownFileFailure(int err, const QString& link);
 
 // A folder in which no other user may rename, replace or add entries: one of
 // the effective user's or root's that nobody else may write, or one with the
