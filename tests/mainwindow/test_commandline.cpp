@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -812,6 +813,58 @@ TEST_F(CommandLineTest, APathThatIsNotUtf8IsRefusedAndItsLookalikeIsLeftAlone)
     EXPECT_EQ(run.status, 2) << err.toStdString();
     EXPECT_TRUE(err.contains("is not valid UTF-8: " + dir.toUtf8() + "/\\xFF")) << err.toStdString();
     EXPECT_EQ(QDir(lookalike).entryList(QDir::Files), QStringList{"ab.TXT"});
+}
+
+// An error line that errors.txt cannot take is on standard error, after one
+// line that names the file and the cause; the run itself goes on. A FIFO is
+// never opened, by the run nor by the test, so nothing waits on it.
+TEST_F(CommandLineTest, AnErrorLineErrorsTxtCannotTakeIsOnStandardErrorWithTheCause)
+{
+    const QString dir = makeDir("errors");
+    {
+        platform::SettingsStore store;
+        store.setValue("txtFind", "q");
+        store.setValue("txtReplace", "z");
+    }
+    const QString errors = programFolder() + "/errors.txt";
+    const QByteArray errorsNative = QFile::encodeName(errors);
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+        const char* cause;
+    };
+    std::vector<Case> cases = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(errors)); }, "Is a directory"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(errorsNative.constData(), 0600), 0); }, "Not a regular file"},
+    };
+    // Root may write into any file.
+    if (::geteuid() != 0)
+        cases.push_back({"a read-only file",
+                         [&] {
+                             writeFileBytes(errors, "");
+                             ASSERT_EQ(::chmod(errorsNative.constData(), 0444), 0);
+                         },
+                         "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("errors/q.txt");
+        QDir(programFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(programFolder() + "/replace.txt")); // the load's error line
+        ASSERT_TRUE(QDir().mkpath(programFolder() + "/codecs.txt"));  // and a second one
+        ASSERT_NO_FATAL_FAILURE(c.block());
+        const Outcome run = runIn({"/p", dir, "/e", "modereplace", "/x"}, [](QProcessEnvironment&) {});
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_EQ(run.status, 1) << err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"z.txt"});
+        const QString cause = "Vexor Renamer: Cannot write to the error log " + errors + ": " + c.cause + "\n";
+        EXPECT_EQ(err.count(cause), 1) << err.toStdString();
+        for (const char* list : {"/replace.txt", "/codecs.txt"}) {
+            const QString line =
+                ") The configuration file " + programFolder() + list + " was not read (it is a folder)";
+            EXPECT_EQ(err.count(line), 1) << list << "\n" << err.toStdString();
+        }
+        QFile::remove(dir + "/z.txt");
+    }
 }
 
 namespace {
