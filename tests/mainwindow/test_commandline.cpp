@@ -867,6 +867,42 @@ TEST_F(CommandLineTest, AnErrorLineErrorsTxtCannotTakeIsOnStandardErrorWithTheCa
     }
 }
 
+// A name that is not UTF-8 is never renamed; a run whose rule leaves it as it
+// is says nothing of it in its log, one whose rule would change it warns.
+TEST_F(CommandLineTest, ANameThatIsNotUtf8IsWarnedAboutOnlyWhereTheRuleWouldChangeIt)
+{
+    const QString dir = makeDir("bytes");
+    writeFile("bytes/q.txt");
+    const QByteArray bad = QFile::encodeName(dir) + "/bad\xff.txt";
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const auto removeBad = qScopeGuard([&] { ::unlink(bad.constData()); });
+    const QString warning = "WARNING: Couldn't rename file <" + dir + "/bad\\xFF.txt> Name is not valid UTF-8...";
+    const struct {
+        const char* find;
+        const char* replace;
+        bool warned;
+    } cases[] = {{"q", "z", false}, {"bad", "good", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        {
+            platform::SettingsStore store;
+            store.setValue("txtFind", c.find);
+            store.setValue("txtReplace", c.replace);
+        }
+        QFile::remove(programFolder() + "/log.txt");
+        const Outcome run = runIn({"/p", dir, "/e", "modereplace", "/x"}, [](QProcessEnvironment&) {});
+        // The name's error-log line (one per run) makes the status 1 either way.
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(platform::entryInfoNative(bad));
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files).contains("z.txt"), true);
+        const QStringList log = readLines(programFolder() + "/log.txt");
+        EXPECT_EQ(log.filter("Couldn't rename").size(), c.warned ? 1 : 0) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter(warning).size(), c.warned ? 1 : 0) << log.join('\n').toStdString();
+    }
+}
+
 namespace {
 
 // Removes a tree that may reach past PATH_MAX, level by level through
