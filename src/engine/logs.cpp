@@ -200,7 +200,20 @@ void Logs::logError(const QString& text)
 {
     errorLogged = -1;
     ++errorLines;
-    appendLine(errorNative_, lineBytes(text));
+    const QByteArray& bytes = lineBytes(text);
+    const QString failure = appendLine(errorNative_, bytes);
+    if (failure.isEmpty()) {
+        errorFailureTold_.clear();
+        return;
+    }
+    if (!console)
+        return;
+    if (failure != errorFailureTold_) {
+        errorFailureTold_ = failure;
+        console(QStringLiteral("Vexor Renamer: Cannot write to the error log ") + errorFile() + QStringLiteral(": ") +
+                failure);
+    }
+    console(QString::fromUtf8(bytes.constData(), bytes.size() - 1)); // as the file would have it, without its end
 }
 
 bool Logs::writeLog(const QString& text)

@@ -5,15 +5,18 @@
 
 // The error log ("errors.txt") and the activity log ("log.txt") in the program
 // folder. Every line is opened, appended and closed on its own, so the user can
-// read, copy or delete the files while the program runs. A failing write is
-// swallowed: logging never fails towards its caller. A line that could not be
-// written whole is taken back, so the files end with whole lines.
+// read, copy or delete the files while the program runs. A failing write
+// never fails towards its caller. A line that could not be written whole is
+// taken back, so the files end with whole lines. An error line that
+// "errors.txt" cannot take goes to `console` (standard error) instead, so no
+// failure goes untold; the cause is told before the first such line.
 class Logs {
 public:
     // folder: where the two files live (platform::programFolder() in the program).
     explicit Logs(QString folder);
 
-    // Appends an error line and raises errorLogged, also when the write fails.
+    // Appends an error line and raises errorLogged, also when the write fails;
+    // a line the file does not take goes to `console`.
     void logError(const QString& text);
     // Appends an activity line (changes on disk and warnings of a run or undo).
     // False when the line did not reach the file; activityError() tells why.
@@ -32,6 +35,11 @@ public:
     {
         return [this](const QString& line) { logError(line); };
     }
+
+    // Where the error lines go that "errors.txt" cannot take, with why: a line
+    // for whoever started the program (UiService::consoleLine in the program),
+    // never a box. Empty: nowhere.
+    ErrorSink console;
 
     // -1 once logError was called; the Rename! command clears it at its start.
     qint16 errorLogged = 0;
@@ -64,6 +72,10 @@ private:
     QByteArray stampBytes_;
     QByteArray lineBytes_; // the last line written, reused for the next
     QString activityError_;
+    // Why "errors.txt" did not take the last error line, as told on the
+    // console; empty after a line it took. The cause is told once for lines
+    // that fail alike, not with each of them.
+    QString errorFailureTold_;
 };
 
 // The most of a quoted text (a stored or typed text, a name past the limits)

@@ -34,12 +34,12 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
         const QString& path = paths[i];
         const QString name = splitPath(path, dir);
         if (isPathSelected(h, path)) {
-            // A name whose bytes on disk cannot be written back is never renamed,
-            // nor read for a rule under a name that is not its own.
+            // A name whose bytes on disk cannot be written back is never renamed;
+            // the rule's name for its listed text tells whether that is a failure.
             if (isUnrenamable(*h.files, path)) {
-                skipUndecodable(h, isDir, name, dir);
+                skipUndecodable(h, isDir, name, newName(dir, name, isDir), dir);
             } else {
-                QString target = newName(dir, name, isDir);
+                QString target = newName(dir, name, isDir).value_or(QString());
                 if (isDir)
                     renameDir(h, name, target, dir);
                 else
@@ -61,13 +61,32 @@ void computedPass(ExecuteHost& h, const QString& passName, bool withDirs)
     const RenameOptions options = h.readOptions();
     const NameServices services = h.nameServices(options);
     const RenameMode mode = h.renameMode();
-    runRenamePass(h, passName, withDirs, [&](const QString& dir, const QString& name, bool) {
+    // For an entry whose listed name is not its own, a rule that reads the
+    // file would read it under that name: it cannot tell, and nothing is read.
+    bool fileWanted = false;
+    NameServices nameOnly = services;
+    nameOnly.formatName = [&](const QString&, const QString&) {
+        fileWanted = true;
+        return QString();
+    };
+    nameOnly.detectExtension = nameOnly.formatName;
+    nameOnly.mp3Name = [&](const QString&, const QString&) -> std::optional<QString> {
+        fileWanted = true;
+        return std::nullopt;
+    };
+    runRenamePass(h, passName, withDirs, [&](const QString& dir, const QString& name, bool) -> std::optional<QString> {
         NameRequest request;
         request.mode = mode;
         request.dir = dir;
         request.name = name;
         int step = 0;
-        return computeNewName(request, options, services, step);
+        if (h.files->undecodable.isEmpty() || !isUnrenamable(*h.files, dir + name))
+            return computeNewName(request, options, services, step);
+        fileWanted = false;
+        QString newName = computeNewName(request, options, nameOnly, step);
+        if (fileWanted)
+            return std::nullopt;
+        return newName;
     });
 }
 

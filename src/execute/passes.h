@@ -2,10 +2,14 @@
 #include "execute/executehost.h"
 
 #include <functional>
+#include <optional>
 #include <QString>
 
-// The new name of one entry, or empty for "unchanged". May throw platform::Failure.
-using EntryNameFn = std::function<QString(const QString& dir, const QString& name, bool isDir)>;
+// The new name of one entry, or empty for "unchanged". std::nullopt where the
+// rule cannot tell without reading the entry's file, which is never read for
+// an entry whose listed name is not its own (isUnrenamable). May throw
+// platform::Failure.
+using EntryNameFn = std::function<std::optional<QString>(const QString& dir, const QString& name, bool isDir)>;
 
 // The frame every renaming pass shares: the files of the current file mode in
 // list order, then (with `withDirs`) the directories from the last to the

@@ -204,29 +204,40 @@ QString refusalReason(NameRefusal refusal, const QString& resolved)
     return QString();
 }
 
+// Where a rule's name would take the entry.
+struct Target {
+    bool unchanged = true;
+    QString finalName; // the name on disk: mapped, tags resolved
+    QString tagged;    // the mapped name with its sub-directory tags
+    NameRefusal refusal = NameRefusal::None;
+};
+
+// Unchanged, decided as the preview decides: the rule gave no other name, or
+// the name it gave comes out of the map as the old one.
+Target targetOf(const QString& oldName, const QString& newName, NameForm form)
+{
+    Target t;
+    if (newName.isEmpty() || newName == oldName)
+        return t;
+    if (form == NameForm::Tagged) {
+        NameOnDisk onDisk = nameOnDisk(oldName, newName);
+        t.tagged = std::move(onDisk.tagged);
+        t.finalName = std::move(onDisk.resolved);
+        t.refusal = onDisk.refusal;
+    } else {
+        t.finalName = newName;
+        // A stored name existed as it is; only the checks that keep a rename
+        // inside its folder apply.
+        t.refusal = pathRefusal(t.finalName);
+    }
+    t.unchanged = t.finalName == oldName;
+    return t;
+}
+
 bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& newName, const QString& dir, NameForm form)
 {
-    // Unchanged, decided as the preview decides: the rule gave no other name, or
-    // the name it gave comes out of the map as the old one.
-    bool unchanged = newName.isEmpty() || newName == oldName;
-    QString finalName;
-    QString tagged;
-    NameRefusal refusal = NameRefusal::None;
-    if (!unchanged) {
-        if (form == NameForm::Tagged) {
-            NameOnDisk onDisk = nameOnDisk(oldName, newName);
-            tagged = std::move(onDisk.tagged);
-            finalName = std::move(onDisk.resolved);
-            refusal = onDisk.refusal;
-        } else {
-            finalName = newName;
-            // A stored name existed as it is; only the checks that keep a rename
-            // inside its folder apply.
-            refusal = pathRefusal(finalName);
-        }
-        unchanged = finalName == oldName;
-    }
-    if (unchanged) {
+    const Target t = targetOf(oldName, newName, form);
+    if (t.unchanged) {
         if (freeSelectUpkeep(h))
             addRebuild(h, kind, dir + oldName);
         return false;
@@ -234,22 +245,22 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
     // A refused name fails before anything is created for it; the warning says
     // why where the system's refusal would not (a ".." level typed into a box,
     // a level that lost its controls, a level past the system's limit).
-    if (refusal != NameRefusal::None) {
-        const QString reason = refusalReason(refusal, finalName);
+    if (t.refusal != NameRefusal::None) {
+        const QString reason = refusalReason(t.refusal, t.finalName);
         // Only a rule's name can have been cut short; a stored one is whole.
         const bool built = form == NameForm::Tagged && nameTooLong(newName);
-        newName = finalName;
-        if (refusal == NameRefusal::TooLong || refusal == NameRefusal::LevelTooLong) {
-            const ShownName s = shownTooLong(finalName, built);
+        newName = t.finalName;
+        if (t.refusal == NameRefusal::TooLong || t.refusal == NameRefusal::LevelTooLong) {
+            const ShownName s = shownTooLong(t.finalName, built);
             warn(h, kind, oldName, s.name, dir, reason, s.note);
         } else {
             warn(h, kind, oldName, newName, dir, reason);
         }
         return false;
     }
-    if (form == NameForm::Tagged && tagged.contains(SubDirMarker))
-        createLevels(h, dir, tagged);
-    newName = finalName;
+    if (form == NameForm::Tagged && t.tagged.contains(SubDirMarker))
+        createLevels(h, dir, t.tagged);
+    newName = t.finalName;
 
     const QString oldPath = dir + oldName;
     const QString newPath = dir + newName;
@@ -276,11 +287,15 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
 
 } // namespace
 
-void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const QString& dir)
+void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const std::optional<QString>& newName,
+                     const QString& dir)
 {
     const Kind kind = isDir ? Kind::Dir : Kind::File;
     if (freeSelectUpkeep(h))
         addRebuild(h, kind, dir + oldName);
+    // A name the rule leaves as it is needs no rename, so nothing failed.
+    if (newName && targetOf(oldName, *newName, NameForm::Tagged).unchanged)
+        return;
     // The listed text shows the bytes that are not UTF-8 as U+FFFD; the line
     // names them by their bytes on disk (the lines write them as "\xHH").
     const QByteArray native = h.files->undecodable.value(dir + oldName);

@@ -2,6 +2,7 @@
 #include "engine/forbidden.h"
 #include "execute/executehost.h"
 
+#include <optional>
 #include <QString>
 
 // How a new name reaches the disk.
@@ -22,9 +23,13 @@ bool renameDir(ExecuteHost& h, const QString& oldName, QString& newName, const Q
                NameForm form = NameForm::Tagged);
 
 // An entry whose bytes on disk cannot be written back from its listed text
-// is never renamed: one counted warning names it, its undecodable bytes
-// written as "\xHH".
-void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const QString& dir);
+// is never renamed. Where the rule's name for its listed text (`newName`)
+// leaves it as it is, nothing more is said, as of any unchanged name; where
+// the name would change, or the rule cannot tell without reading the file
+// (std::nullopt), one counted warning names it, its undecodable bytes written
+// as "\xHH".
+void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const std::optional<QString>& newName,
+                     const QString& dir);
 
 // Free Select upkeep outside Undo: a path the collection holds after the run.
 void addRebuildFile(ExecuteHost& h, const QString& path);

@@ -31,6 +31,9 @@
 FrmMain::FrmMain(platform::UiService& uiService, const QStringList& arguments, QWidget* parent)
     : QMainWindow(parent), arguments_(arguments), ui(uiService)
 {
+    // An error line that errors.txt cannot take is told to whoever started
+    // the program, also in a window run: a box for each would stop the work.
+    state_.logs.console = [&uiService](const QString& line) { uiService.consoleLine(line); };
     setObjectName(QStringLiteral("frmMain"));
     buildUi();
     uiBuilt_ = true;

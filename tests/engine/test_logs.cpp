@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -256,6 +257,122 @@ TEST_F(LogsTest, TheActivityLogSaysWhetherItCanTakeLines)
     QDir().mkpath(root() + "/dirlog/log.txt"); // a folder where the file should be
     Logs blocked(root() + "/dirlog");
     EXPECT_EQ(blocked.activityLogProblem(), "Is a directory");
+}
+
+// An error line that errors.txt cannot take goes to the console instead, as
+// the file would have it, after one line with the file and the cause: the
+// cause once for lines that fail alike. Once the file takes lines again they
+// go there alone; a later failure tells its cause again. Root may write
+// anywhere: a permission case acts as the user nobody.
+TEST_F(LogsTest, AnErrorLineTheFileCannotTakeGoesToTheConsoleWithTheCause)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&folder)> block, unblock;
+        QString cause;           // "<folder>" stands for the folder
+        bool permission = false; // as the user nobody where the test runs as root
+        rlim_t sizeLimit = 0;    // the largest file this process may write while blocked
+    };
+    const auto removeErrors = [&](const QString& folder) {
+        ASSERT_EQ(::remove(encoded(folder + "/errors.txt").constData()), 0);
+    };
+    std::vector<Case> cases = {
+        {"a folder", [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f + "/errors.txt")); }, removeErrors,
+         "Is a directory"},
+        {"a FIFO", [&](const QString& f) { ASSERT_EQ(::mkfifo(encoded(f + "/errors.txt").constData(), 0600), 0); },
+         removeErrors, "Not a regular file"},
+        {"a link to a FIFO",
+         [&](const QString& f) {
+             ASSERT_EQ(::mkfifo(encoded(f + "/fifo").constData(), 0600), 0);
+             ASSERT_EQ(::symlink("fifo", encoded(f + "/errors.txt").constData()), 0);
+         },
+         removeErrors, "Not a regular file"},
+        {"a read-only file",
+         [&](const QString& f) {
+             writeFileBytes(f + "/errors.txt", "");
+             ASSERT_EQ(::chmod(encoded(f + "/errors.txt").constData(), 0444), 0);
+         },
+         [&](const QString& f) { ASSERT_EQ(::chmod(encoded(f + "/errors.txt").constData(), 0666), 0); },
+         "Permission denied", true},
+        {"a read-only folder", [&](const QString& f) { ASSERT_EQ(::chmod(encoded(f).constData(), 0555), 0); },
+         [&](const QString& f) { ASSERT_EQ(::chmod(encoded(f).constData(), 0755), 0); }, "Permission denied", true},
+        {"its folder missing", [&](const QString& f) { ASSERT_EQ(::rmdir(encoded(f).constData()), 0); },
+         [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f)); }, "No such file or directory"},
+        {"a file at its size limit", [](const QString&) {}, [](const QString&) {}, "File too large", false, 1},
+    };
+    if (::geteuid() == 0) {
+        // A link in a folder others may write to, which a run as root does not follow.
+        cases.push_back({"a link a run as root refuses",
+                         [&](const QString& f) {
+                             writeFileBytes(f + "/elsewhere", "");
+                             ASSERT_EQ(::symlink("elsewhere", encoded(f + "/errors.txt").constData()), 0);
+                             ASSERT_EQ(::chmod(encoded(f).constData(), 0777), 0);
+                         },
+                         [&](const QString& f) { ASSERT_EQ(::chmod(encoded(f).constData(), 0755), 0); },
+                         "<folder>/errors.txt is a symbolic link in a folder another user may change; a run as "
+                         "root does not follow it"});
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = root() + "/program" + QString::number(++n);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Logs logs(folder);
+        QStringList console;
+        logs.console = [&console](const QString& line) { console.append(line); };
+        ASSERT_NO_FATAL_FAILURE(c.block(folder));
+        {
+            std::optional<ActingUser> nobody;
+            if (c.permission && ::geteuid() == 0) {
+                nobody.emplace(65534, 65534);
+                if (!nobody->ok())
+                    GTEST_SKIP() << "root here cannot take another user's id";
+            }
+            std::optional<FileSizeLimit> limit;
+            if (c.sizeLimit > 0)
+                limit.emplace(c.sizeLimit);
+            logs.logError("Error 53 (File not found) first\nsecond half");
+            logs.logError("Error 75 (Path/File access error) next");
+        }
+        EXPECT_EQ(logs.errorLines, 2);
+        ASSERT_EQ(console.size(), 3) << console.join('\n').toStdString();
+        EXPECT_EQ(console[0], "Vexor Renamer: Cannot write to the error log " + folder +
+                                  "/errors.txt: " + QString(c.cause).replace("<folder>", folder));
+        EXPECT_TRUE(QRegularExpression(R"(^\(.+\) Error 53 \(File not found\) first\\nsecond half$)")
+                        .match(console[1])
+                        .hasMatch())
+            << console[1].toStdString();
+        EXPECT_TRUE(
+            QRegularExpression(R"(^\(.+\) Error 75 \(Path/File access error\) next$)").match(console[2]).hasMatch())
+            << console[2].toStdString();
+
+        ASSERT_NO_FATAL_FAILURE(c.unblock(folder));
+        logs.logError("Error 6 (Overflow) taken");
+        EXPECT_EQ(console.size(), 3);
+        EXPECT_TRUE(readText(folder + "/errors.txt").endsWith(") Error 6 (Overflow) taken\n"));
+    }
+
+    // The cause again for the first line lost after one the file took, and for
+    // a cause that changes; nothing without a console.
+    const QString folder = root() + "/again";
+    Logs logs(folder);
+    QStringList console;
+    logs.console = [&console](const QString& line) { console.append(line); };
+    ASSERT_TRUE(QDir().mkpath(folder + "/errors.txt"));
+    logs.logError("one");
+    ASSERT_TRUE(QDir(folder).rmdir("errors.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/errors.txt").constData(), 0600), 0);
+    logs.logError("two");
+    logs.logError("three");
+    ASSERT_EQ(console.size(), 5) << console.join('\n').toStdString();
+    EXPECT_TRUE(console[0].endsWith("errors.txt: Is a directory"));
+    EXPECT_TRUE(console[2].endsWith("errors.txt: Not a regular file"));
+    logs.console = nullptr;
+    logs.logError("four");
+    EXPECT_EQ(console.size(), 5);
+    EXPECT_EQ(logs.errorLines, 4);
 }
 
 // A FIFO or a link to one in a log's place is refused without blocking and stays

@@ -469,9 +469,13 @@ TEST_F(SafetyTest, ANameThatWouldLeaveTheFolderIsAWarningThatSaysSo)
     }
 }
 
-// A name on disk that is not UTF-8 is listed but never renamed: the run names
-// it by its bytes as a counted warning, and a command-line run would end with 1.
-TEST_F(SafetyTest, ANameThatIsNotUtf8IsACountedWarningNamedByItsBytes)
+// A name on disk that is not UTF-8 is listed but never renamed. Like any name,
+// it is left silently where the rule would not change it; where it would, the
+// run names it by its bytes as a counted warning, and a command-line run would
+// end with 1. A rule that reads the file cannot tell without it, and the file
+// is never read under a name not its own: the warning stays. The preview shows
+// no new name for such an entry, as the run renames none.
+TEST_F(SafetyTest, ANameThatIsNotUtf8IsWarnedAboutWhereTheRuleWouldChangeIt)
 {
     const QByteArray base = QFile::encodeName(work());
     const QByteArray badFile = base + "/bad\xff.txt", badDir = base + "/d\xfe", inside = badDir + "/c.txt";
@@ -488,32 +492,72 @@ TEST_F(SafetyTest, ANameThatIsNotUtf8IsACountedWarningNamedByItsBytes)
         ASSERT_GE(fd, 0) << bad.toStdString();
         ::close(fd);
     }
-    writeFile("a.txt", "A");
+    writeFile("q.txt", "Q");
     start();
     ctl<platform::CheckBox>("chkSub")->setValue(1);
     ctl<platform::CheckBox>("chkDirs")->setValue(1);
     listWork();
-    replace("a", "b");
-    ui.answers = {QMessageBox::Ok}; // the read's error-log lines are announced at the end
-    clickRename();
-    ASSERT_EQ(ui.asked.size(), 1u);
-    EXPECT_EQ(ui.asked[0].text, "There were errors during execution!");
-    EXPECT_TRUE(exists("b.txt"));
-    for (const QByteArray& bad : {badFile, badDir, inside})
-        EXPECT_TRUE(platform::entryInfoNative(bad)) << bad.toStdString();
-    const QStringList lines = logLines();
-    EXPECT_EQ(lines.filter("WARNING"),
-              (QStringList{"WARNING: Couldn't rename file <bad\\xFF.txt> Name is not valid UTF-8...",
-                           "WARNING: Couldn't rename file <c.txt> Path is not valid UTF-8...",
-                           "WARNING: Couldn't rename dir <d\\xFE> Name is not valid UTF-8..."}))
-        << lines.join("\n").toStdString();
-    EXPECT_EQ(activity().filter("WARNING"),
-              (QStringList{"WARNING: Couldn't rename file <" + work() + "/bad\\xFF.txt> Name is not valid UTF-8...",
-                           "WARNING: Couldn't rename file <" + work() + "/d\\xFE/c.txt> Path is not valid UTF-8...",
-                           "WARNING: Couldn't rename dir <" + work() + "/d\\xFE> Name is not valid UTF-8..."}));
-    EXPECT_EQ(logWin()->lblInfo_Skipped->text(), "3 Warnings.");
-    EXPECT_EQ(exitStatusFor(w->executeState().run.outcome), 1);
-    closeLog();
+
+    // Each warning as the log window shows it and as log.txt has it, with its folder.
+    struct Warning {
+        QString shown, logged;
+    };
+    const Warning badFileLine{"WARNING: Couldn't rename file <bad\\xFF.txt> Name is not valid UTF-8...",
+                              "WARNING: Couldn't rename file <" + work() + "/bad\\xFF.txt> Name is not valid UTF-8..."};
+    const Warning insideLine{"WARNING: Couldn't rename file <c.txt> Path is not valid UTF-8...",
+                             "WARNING: Couldn't rename file <" + work() + "/d\\xFE/c.txt> Path is not valid UTF-8..."};
+    const Warning badDirLine{"WARNING: Couldn't rename dir <d\\xFE> Name is not valid UTF-8...",
+                             "WARNING: Couldn't rename dir <" + work() + "/d\\xFE> Name is not valid UTF-8..."};
+    struct Case {
+        const char* name;
+        std::function<void()> rule;
+        std::vector<Warning> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"q to z touches none of them", [&] { replace("q", "z"); }, {}},
+        {"a to b touches the file's name", [&] { replace("a", "b"); }, {badFileLine}},
+        {"d to e touches the file's and the folder's names", [&] { replace("d", "e"); }, {badFileLine, badDirLine}},
+        {"c to e touches the name below the folder", [&] { replace("c", "e"); }, {insideLine}},
+        {"MP3 tags of .mp3 files only",
+         [&] {
+             ctl<platform::TabStrip>("TabStrip")->selectKey("Mp3");
+             ctl<platform::CheckBox>("chkMp3OnlyMp3Files")->setValue(1);
+             ctl<platform::TextBox>("txtMp3Format")->setText("<ARTIST>");
+         },
+         {}},
+        // The Format mode renames files only.
+        {"a Format pattern reads the file", [&] { format("<NAME>.<EXT>"); }, {badFileLine, insideLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.rule();
+        platform::ListView* list = ctl<platform::ListView>("lwDirectory");
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->text(row).contains(QChar(0xFFFD))) {
+                EXPECT_EQ(previewOf(row), QString()) << list->text(row).toStdString();
+            }
+        }
+        const qsizetype activityBefore = activity().size();
+        ui.answers = {QMessageBox::Ok}; // the read's error-log lines are announced at the end
+        clickRename();
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, "There were errors during execution!");
+        ui.asked.clear();
+        for (const QByteArray& bad : {badFile, badDir, inside})
+            EXPECT_TRUE(platform::entryInfoNative(bad)) << bad.toStdString();
+        QStringList shown, logged;
+        for (const Warning& warning : c.warnings) {
+            shown.append(warning.shown);
+            logged.append(warning.logged);
+        }
+        const QStringList lines = logLines();
+        EXPECT_EQ(lines.filter("WARNING"), shown) << lines.join("\n").toStdString();
+        EXPECT_EQ(activity().mid(activityBefore).filter("WARNING"), logged);
+        EXPECT_EQ(w->executeState().run.warningCount, qsizetype(c.warnings.size()));
+        EXPECT_EQ(exitStatusFor(w->executeState().run.outcome), 1);
+        closeLog();
+    }
+    EXPECT_TRUE(exists("z.txt"));
 }
 
 // A replacement pasted into the box whose control characters would hide or

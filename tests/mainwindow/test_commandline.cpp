@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -812,6 +813,94 @@ TEST_F(CommandLineTest, APathThatIsNotUtf8IsRefusedAndItsLookalikeIsLeftAlone)
     EXPECT_EQ(run.status, 2) << err.toStdString();
     EXPECT_TRUE(err.contains("is not valid UTF-8: " + dir.toUtf8() + "/\\xFF")) << err.toStdString();
     EXPECT_EQ(QDir(lookalike).entryList(QDir::Files), QStringList{"ab.TXT"});
+}
+
+// An error line that errors.txt cannot take is on standard error, after one
+// line that names the file and the cause; the run itself goes on. A FIFO is
+// never opened, by the run nor by the test, so nothing waits on it.
+TEST_F(CommandLineTest, AnErrorLineErrorsTxtCannotTakeIsOnStandardErrorWithTheCause)
+{
+    const QString dir = makeDir("errors");
+    {
+        platform::SettingsStore store;
+        store.setValue("txtFind", "q");
+        store.setValue("txtReplace", "z");
+    }
+    const QString errors = programFolder() + "/errors.txt";
+    const QByteArray errorsNative = QFile::encodeName(errors);
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+        const char* cause;
+    };
+    std::vector<Case> cases = {
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(errors)); }, "Is a directory"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(errorsNative.constData(), 0600), 0); }, "Not a regular file"},
+    };
+    // Root may write into any file.
+    if (::geteuid() != 0)
+        cases.push_back({"a read-only file",
+                         [&] {
+                             writeFileBytes(errors, "");
+                             ASSERT_EQ(::chmod(errorsNative.constData(), 0444), 0);
+                         },
+                         "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("errors/q.txt");
+        QDir(programFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(programFolder() + "/replace.txt")); // the load's error line
+        ASSERT_TRUE(QDir().mkpath(programFolder() + "/codecs.txt"));  // and a second one
+        ASSERT_NO_FATAL_FAILURE(c.block());
+        const Outcome run = runIn({"/p", dir, "/e", "modereplace", "/x"}, [](QProcessEnvironment&) {});
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_EQ(run.status, 1) << err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"z.txt"});
+        const QString cause = "Vexor Renamer: Cannot write to the error log " + errors + ": " + c.cause + "\n";
+        EXPECT_EQ(err.count(cause), 1) << err.toStdString();
+        for (const char* list : {"/replace.txt", "/codecs.txt"}) {
+            const QString line =
+                ") The configuration file " + programFolder() + list + " was not read (it is a folder)";
+            EXPECT_EQ(err.count(line), 1) << list << "\n" << err.toStdString();
+        }
+        QFile::remove(dir + "/z.txt");
+    }
+}
+
+// A name that is not UTF-8 is never renamed; a run whose rule leaves it as it
+// is says nothing of it in its log, one whose rule would change it warns.
+TEST_F(CommandLineTest, ANameThatIsNotUtf8IsWarnedAboutOnlyWhereTheRuleWouldChangeIt)
+{
+    const QString dir = makeDir("bytes");
+    writeFile("bytes/q.txt");
+    const QByteArray bad = QFile::encodeName(dir) + "/bad\xff.txt";
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const auto removeBad = qScopeGuard([&] { ::unlink(bad.constData()); });
+    const QString warning = "WARNING: Couldn't rename file <" + dir + "/bad\\xFF.txt> Name is not valid UTF-8...";
+    const struct {
+        const char* find;
+        const char* replace;
+        bool warned;
+    } cases[] = {{"q", "z", false}, {"bad", "good", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        {
+            platform::SettingsStore store;
+            store.setValue("txtFind", c.find);
+            store.setValue("txtReplace", c.replace);
+        }
+        QFile::remove(programFolder() + "/log.txt");
+        const Outcome run = runIn({"/p", dir, "/e", "modereplace", "/x"}, [](QProcessEnvironment&) {});
+        // The name's error-log line (one per run) makes the status 1 either way.
+        EXPECT_EQ(run.status, 1) << run.err.toStdString();
+        EXPECT_TRUE(platform::entryInfoNative(bad));
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files).contains("z.txt"), true);
+        const QStringList log = readLines(programFolder() + "/log.txt");
+        EXPECT_EQ(log.filter("Couldn't rename").size(), c.warned ? 1 : 0) << log.join('\n').toStdString();
+        EXPECT_EQ(log.filter(warning).size(), c.warned ? 1 : 0) << log.join('\n').toStdString();
+    }
 }
 
 namespace {

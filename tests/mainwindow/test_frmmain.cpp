@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -228,4 +229,20 @@ TEST_F(MainWindowTest, CaptionsAndToolTipsReadRight)
     auto* format = ctl<QComboBox>("cmbFormat");
     EXPECT_GE(format->findText("Accessed Date <ADATE>"), 0);
     EXPECT_GE(format->findText("Accessed Time <ATIME>"), 0);
+}
+
+// A window started from a terminal tells an error line that errors.txt cannot
+// take there, as an unattended run does; no box asks about it.
+TEST_F(MainWindowTest, AnErrorLineErrorsTxtCannotTakeGoesToStandardErrorNotToABox)
+{
+    ASSERT_TRUE(QDir().mkpath(programFolder() + "/errors.txt"));
+    ASSERT_TRUE(QDir().mkpath(programFolder() + "/replace.txt")); // an error line at the start
+    start();
+    EXPECT_TRUE(ui.asked.empty());
+    ASSERT_EQ(ui.consoleLines.size(), 2) << ui.consoleLines.join('\n').toStdString();
+    EXPECT_EQ(ui.consoleLines[0],
+              "Vexor Renamer: Cannot write to the error log " + programFolder() + "/errors.txt: Is a directory");
+    EXPECT_TRUE(ui.consoleLines[1].endsWith(") The configuration file " + programFolder() +
+                                            "/replace.txt was not read (it is a folder); it is left unchanged."))
+        << ui.consoleLines[1].toStdString();
 }
