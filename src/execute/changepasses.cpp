@@ -34,7 +34,14 @@ bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& pat
 {
     RunState& r = h.run();
     const auto [dir, name] = splitPath(path);
-    if (isPathSelected(h, path)) {
+    const bool selected = isPathSelected(h, path);
+    if (selected && isUnrenamable(*h.files, path)) {
+        // Its listed path leads to another file, or none: nothing is read or changed.
+        warnUndecodable(h,
+                        isDir ? QStringLiteral("WARNING! Dir attribute change failed: <")
+                              : QStringLiteral("WARNING! File attribute change failed: <"),
+                        dir, name);
+    } else if (selected) {
         QString oldText, newText;
         try {
             const int current = platform::getAttributes(path);
@@ -154,7 +161,10 @@ void executeDates(ExecuteHost& h)
     OldFileDates old;
     for (const QString& path : files) {
         const auto [dir, name] = splitPath(path);
-        if (isPathSelected(h, path)) {
+        const bool selected = isPathSelected(h, path);
+        if (selected && isUnrenamable(*h.files, path)) {
+            warnUndecodable(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name);
+        } else if (selected) {
             SetDatesResult result;
             try {
                 auto part = [&](int i, const QString& t) { return ticked[i] ? t : QString(); };

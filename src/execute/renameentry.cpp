@@ -296,6 +296,11 @@ void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const s
     // A name the rule leaves as it is needs no rename, so nothing failed.
     if (newName && targetOf(oldName, *newName, NameForm::Tagged).unchanged)
         return;
+    warnUndecodable(h, QString::fromLatin1(textsFor(kind).warning), dir, oldName);
+}
+
+void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName)
+{
     // The listed text shows the bytes that are not UTF-8 as U+FFFD; the line
     // names them by their bytes on disk (the lines write them as "\xHH").
     const QByteArray native = h.files->undecodable.value(dir + oldName);
@@ -310,7 +315,7 @@ void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const s
     }
     const QString reason =
         nameValid ? QStringLiteral("> Path is not valid UTF-8...") : QStringLiteral("> Name is not valid UTF-8...");
-    reportEntryLine(h, QString::fromLatin1(textsFor(kind).warning), shownDir, name + reason, showsFullPath(h));
+    reportEntryLine(h, head, shownDir, name + reason, showsFullPath(h));
     countWarning(h);
 }
 

@@ -31,6 +31,10 @@ bool renameDir(ExecuteHost& h, const QString& oldName, QString& newName, const Q
 void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const std::optional<QString>& newName,
                      const QString& dir);
 
+// The counted warning for such an entry: `head`, then its name as its bytes
+// on disk and why it is left alone.
+void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName);
+
 // Free Select upkeep outside Undo: a path the collection holds after the run.
 void addRebuildFile(ExecuteHost& h, const QString& path);
 void addRebuildDir(ExecuteHost& h, const QString& path);

@@ -4,6 +4,7 @@
 #include "platform/system/fileops.h"
 #include "run_fixture.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
@@ -558,6 +559,64 @@ TEST_F(SafetyTest, ANameThatIsNotUtf8IsWarnedAboutWhereTheRuleWouldChangeIt)
         closeLog();
     }
     EXPECT_TRUE(exists("z.txt"));
+}
+
+// Attributes and dates are changed by path: for a name that is not UTF-8 the
+// listed path leads to another file (here its twin named with U+FFFD) or to
+// none, so neither is touched and the warning names the entry by its bytes.
+TEST_F(SafetyTest, AttributesAndDatesLeaveANameThatIsNotUtf8AndItsTwinAlone)
+{
+    const QByteArray bad = QFile::encodeName(work()) + "/bad\xff.txt";
+    const auto removeBad = qScopeGuard([&] { ::unlink(bad.constData()); });
+    const QString twin = writeFile(QString::fromUtf8("bad\uFFFD.txt"), "T");
+    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const timespec stamp{1555555555, 0};
+    platform::setFileTimes(twin, stamp, stamp);
+    ASSERT_EQ(::utimensat(AT_FDCWD, bad.constData(), std::array<timespec, 2>{stamp, stamp}.data(), 0), 0);
+    start();
+    listWork();
+    struct Case {
+        const char* what;
+        std::function<void()> rule;
+        QString warning;
+    };
+    const std::vector<Case> cases = {
+        {"attributes",
+         [&] {
+             ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
+             ctl<platform::OptionButton>("optAttrib_Attributes")->select();
+             ctl<platform::CheckBox>("chkR")->setValue(1);
+         },
+         "WARNING! File attribute change failed: <bad\\xFF.txt> Name is not valid UTF-8..."},
+        {"dates",
+         [&] {
+             ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
+             ctl<platform::OptionButton>("optAttrib_Date")->select();
+             ctl<platform::CheckBox>("chkDateModified")->setValue(1);
+             ctl<platform::CheckBox>("chkDateDate")->setValue(1);
+             ctl<QDateEdit>("dtDate")->setDate(QDate(2022, 2, 2));
+         },
+         "WARNING! Change File Dates Failed: <bad\\xFF.txt> Name is not valid UTF-8..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.rule();
+        ui.answers = {QMessageBox::Ok}; // the read's error-log line is announced at the end
+        clickRename();
+        ui.asked.clear();
+        for (const QByteArray& path : {bad, QFile::encodeName(twin)}) {
+            struct stat st {};
+            ASSERT_EQ(::stat(path.constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0644u) << path.toStdString();
+            EXPECT_EQ(st.st_mtim.tv_sec, stamp.tv_sec) << path.toStdString();
+        }
+        const QStringList lines = logLines();
+        EXPECT_TRUE(lines.contains(c.warning)) << lines.join("\n").toStdString();
+        EXPECT_EQ(w->executeState().run.filesDone, 0) << lines.join("\n").toStdString();
+        closeLog();
+    }
 }
 
 // A replacement pasted into the box whose control characters would hide or
