@@ -152,11 +152,11 @@ const ModeOfKey kEnumPadding{"modeenum", {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"
 const ModeOfKey kReplace{"modereplace", {{"optReplace", "0"}, {"txtFind", "t"}, {"txtReplace", "T"}}};
 
 // What the load may make of the stored texts: the upper tests, the minus
-// rule of start and step ("--5" is "-5", " -5" is "- 5"), the leave correction of the box a
-// mode's tab puts the focus in (the run leaves it), and the Replace boxes of
-// 3 characters brought into 0-999 (a long text by its number). A start or
-// step may fail the run (a number past 64 bits, or not a whole one); no
-// other key may.
+// rule of start and step ("--5" is "-5", " -5" is "- 5"), the leave
+// correction of the box a mode's tab puts the focus in (the run leaves it),
+// and the Replace boxes of 3 characters brought into 0-999 (a long text by
+// its number). A start or step may fail the run (a number past 64 bits, or
+// not a whole one); no other key may.
 const KeyInMode kKeysInModes[] = {
     {"StartAuto", "txtEnumStart", {"999999999", "-5", "- 5"}, kEnumAuto, true},
     {"StartFixed", "txtEnumStart", {"999999999", "-5", "- 5"}, kEnumFixed, true, true},
