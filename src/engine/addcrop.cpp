@@ -14,9 +14,11 @@ QString joined(QStringView a, QStringView b, QStringView c = {})
     return out;
 }
 
-qsizetype position(const QString& box)
+// The gate refuses a negative position before any name is computed; a call
+// that gets one all the same fails.
+qint64 position(const QString& box)
 {
-    const qint16 p = leadingInt16(box);
+    const qint64 p = boxInteger(box);
     if (p < 0)
         throw platform::makeFailure(platform::failures::InvalidCall);
     return p;
@@ -26,7 +28,7 @@ qsizetype position(const QString& box)
 QString addChars(const QString& text, const RenameOptions& o)
 {
     const qsizetype n = charCount(text);
-    const qsizetype p = position(o.addPos);
+    const qint64 p = position(o.addPos);
     if (p > n)
         return text;
     const qsizetype at = unitOffset(text, o.addFromEnd ? n - p : p);
@@ -43,17 +45,17 @@ QString addChars(const QString& text, const RenameOptions& o)
 QString cropChars(const QString& text, const RenameOptions& o)
 {
     const qsizetype n = charCount(text);
-    const qsizetype c = position(o.cropPos);
+    const qint64 c = position(o.cropPos);
     if (c >= n)
         return text;
     // A pasted minus sign would repeat characters; removing nothing is the
-    // only reading of a negative count that cannot garble a name.
-    const qsizetype k = qMax<qsizetype>(0, leadingInt16(o.cropCount));
+    // only reading of a negative count that cannot garble a name. A count
+    // past the end removes up to the end, at any size.
+    const qsizetype k = qBound<qint64>(0, boxInteger(o.cropCount), n - c);
     const QStringView t(text);
     if (!o.cropFromEnd)
-        return joined(t.left(unitOffset(t, c)), t.mid(unitOffset(t, qMin(n, c + k))));
-    const qsizetype keep = qMax<qsizetype>(0, n - c - k);
-    return joined(t.left(unitOffset(t, keep)), t.mid(unitOffset(t, n - c)));
+        return joined(t.left(unitOffset(t, c)), t.mid(unitOffset(t, c + k)));
+    return joined(t.left(unitOffset(t, n - c - k)), t.mid(unitOffset(t, n - c)));
 }
 
 } // namespace

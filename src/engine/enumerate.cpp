@@ -29,14 +29,15 @@ bool tagAt(QStringView format, qsizetype i, QStringView tag)
     return true;
 }
 
-// A start or step text as the enumeration counts with it: an integer as a
-// whole (Failure 13 "Type mismatch" otherwise, as for a lone "-") within 64
-// bits (Failure 6 "Overflow" otherwise).
+// A start or step text as the enumeration counts with it: the whole text a
+// whole number, also one written with a point ("1.0", "2."); anything else,
+// a lone "-" or "1.5", is Failure 13 "Type mismatch". Beyond 64 bits it is
+// Failure 6 "Overflow".
 qint64 enumNumber(const QString& text)
 {
     bool whole = false;
     const LeadingInteger n = leadingIntegerOf(text, &whole);
-    if (!whole)
+    if (!whole || n.fraction != LeadingInteger::Fraction::None)
         throw platform::makeFailure(platform::failures::TypeMismatch);
     if (n.outOfRange)
         throw platform::makeFailure(platform::failures::Overflow);
@@ -76,7 +77,7 @@ int autoDigits(const RenameOptions& o, qint64 start, qint64 step, const EnumCont
     unsigned __int128 m = magnitude(__int128(start) + __int128(step) * count);
     // A start written with more characters than the top number (100 counting
     // down to 50) decides the width by its own value.
-    // The start is a whole integer here, so its text holds a "-" only as its sign.
+    // The start is a whole number here, so its text holds a "-" only as its sign.
     const qsizetype written = o.enumStart.size() - (leadingIntegerOf(o.enumStart).negative ? 1 : 0);
     if (written > digitCount(m))
         m = magnitude(start);

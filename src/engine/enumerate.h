@@ -16,8 +16,9 @@ struct EnumContext {
 // "<FULLNAME>" and "<ENUM>" (any case) become the base name, the extension,
 // the name and the number start + step * (counter - 1), zero-padded to the
 // fixed or automatic number of digits. Other text is copied. An empty format
-// gives the empty text. A start or step text that is not an integer (a lone
-// "-", a decimal point) throws platform::Failure 13; a start or step beyond
+// gives the empty text. A start or step text that is not a whole number (a
+// lone "-", a fraction) throws platform::Failure 13, while one written with a
+// point ("1.0", "2.") is that number; a start or step beyond
 // 64 bits, a number of any of the context's rows beyond them, and fixed
 // digits beyond 16 bits throw 6, so every row fails alike.
 QString enumerateName(const QString& name, qint32 counter, const RenameOptions& options, const EnumContext& context);

@@ -47,6 +47,18 @@ bool processed(const platform::ListModel& rows, int row, const PreviewInputs& in
     return !isGhost(rows, row, in);
 }
 
+// A failed preview shows no names: those of an earlier preview, or of the
+// rows before the failure, are not what these options give.
+void emptyColumn(PreviewState& state, const PreviewInputs& in)
+{
+    state.previewRenameCount = 0;
+    if (!in.model)
+        return;
+    for (int i = 0; i < in.model->count(); ++i)
+        in.model->setCell(i, 1, QString());
+    in.model->flush();
+}
+
 } // namespace
 
 void generatePreview(PreviewState& state, const PreviewInputs& in, RandomSource& random, Logs& logs)
@@ -123,8 +135,10 @@ void generatePreview(PreviewState& state, const PreviewInputs& in, RandomSource&
         model.flush();
     } catch (const platform::Failure& f) {
         logs.logError(f.errorText() + QStringLiteral("generatePreview: ERR=%1 TAB=").arg(step) + modeCaption(in.mode));
+        emptyColumn(state, in);
     } catch (const std::exception&) {
         logs.logError(platform::makeFailure(platform::failures::Overflow).errorText() +
                       QStringLiteral("generatePreview: ERR=%1 TAB=").arg(step) + modeCaption(in.mode));
+        emptyColumn(state, in);
     }
 }

@@ -32,7 +32,8 @@ struct PreviewInputs {
 // Fills the preview column (cell 1) of the rows with the name every row would get and
 // counts the changes in state.previewRenameCount. Stops at the next row when the
 // request is raised again or the token changes. Never throws: a failure ends the
-// preview with one error line naming the stage it was in.
+// preview with one error line naming the stage it was in, and empties the
+// column and the count.
 void generatePreview(PreviewState& state, const PreviewInputs& in, RandomSource& random, Logs& logs);
 
 // The status panel text after a preview: "1 item to rename..." / "N items to rename...".

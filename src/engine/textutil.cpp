@@ -164,25 +164,13 @@ bool LeadingInteger::rounded(qint64& out) const
     return !qAddOverflow(value, qint64(1), &out);
 }
 
-bool wholeInteger(QStringView text, LeadingInteger& out)
+bool wholeNumber(QStringView text, LeadingInteger& out)
 {
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n && isBlank(text[i]))
-        ++i;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype firstDigit = i;
-    while (i < n && isDigitChar(text[i]))
-        ++i;
-    if (i == firstDigit)
-        return false;
-    while (i < n && isBlank(text[i]))
-        ++i;
-    if (i != n)
-        return false;
-    out = leadingInteger(text);
-    return true;
+    qsizetype end = 0;
+    out = leadingInteger(text, &end);
+    while (end < text.size() && isBlank(text[end]))
+        ++end;
+    return out.digits && end == text.size();
 }
 
 LeadingInteger leadingIntegerOf(const QString& text, bool* whole)
@@ -191,15 +179,17 @@ LeadingInteger leadingIntegerOf(const QString& text, bool* whole)
     constexpr qsizetype kShort = 64;
     if (text.size() <= kShort) {
         LeadingInteger n;
-        const bool w = wholeInteger(text, n);
+        const bool w = wholeNumber(text, n);
         if (whole)
             *whole = w;
-        return w ? n : leadingInteger(text);
+        return n;
     }
-    // A kept copy shares the text's buffer (the option texts own theirs), so
-    // that buffer cannot be freed and reused while it is kept, and a change to
-    // the caller's string detaches it: sharing the buffer means holding the
-    // same characters. A few slots, as a name may read several boxes.
+    // A kept copy shares the caller's characters (implicit sharing; the
+    // option texts own theirs): while it is kept they can be neither freed
+    // nor reused, and a change to a string that shares them copies them
+    // first. So a string whose characters start at the same address, with the
+    // same length, holds the same text. A few slots, as a name may read
+    // several boxes.
     struct Memo {
         QString text;
         LeadingInteger number;
@@ -209,18 +199,33 @@ LeadingInteger leadingIntegerOf(const QString& text, bool* whole)
     thread_local unsigned nextSlot = 0;
     Memo* hit = nullptr;
     for (Memo& m : memos)
-        if (m.text.isSharedWith(text) && m.text.size() == text.size())
+        if (m.text.constData() == text.constData() && m.text.size() == text.size())
             hit = &m;
     if (!hit) {
         hit = &memos[nextSlot++ % std::size(memos)];
         hit->text = text;
-        hit->whole = wholeInteger(text, hit->number);
-        if (!hit->whole)
-            hit->number = leadingInteger(text);
+        hit->whole = wholeNumber(text, hit->number);
     }
     if (whole)
         *whole = hit->whole;
     return hit->number;
+}
+
+qint64 boxInteger(const QString& text)
+{
+    const LeadingInteger n = leadingIntegerOf(text);
+    qint64 v = 0;
+    // Beyond the range, value is already its nearest end.
+    return n.rounded(v) ? v : n.value;
+}
+
+bool boxInt16(const QString& text, qint16& out)
+{
+    const qint64 v = boxInteger(text);
+    if (v < -32768 || v > 32767)
+        return false;
+    out = static_cast<qint16>(v);
+    return true;
 }
 
 qint16 toInt16(double value)
@@ -233,10 +238,10 @@ qint16 toInt16(double value)
 
 qint16 leadingInt16(const QString& text)
 {
-    qint64 v = 0;
-    if (!leadingIntegerOf(text).rounded(v) || v < -32768 || v > 32767)
+    qint16 v = 0;
+    if (!boxInt16(text, v))
         throw platform::makeFailure(platform::failures::Overflow);
-    return static_cast<qint16>(v);
+    return v;
 }
 
 double numberFromText(QStringView text)

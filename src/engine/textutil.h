@@ -38,21 +38,34 @@ LeadingInteger leadingInteger(QStringView text, qsizetype* end = nullptr);
 // leadingInteger for a text that every name reads again (a panel's number
 // box): a long text is read once while the caller holds the same string, so
 // a long stored number costs no more per name than a short one. `whole`, when
-// given, receives wholeInteger's answer.
+// given, receives wholeNumber's answer.
 LeadingInteger leadingIntegerOf(const QString& text, bool* whole = nullptr);
 
-// A text that must be an integer as a whole: blanks around it allowed, an
-// optional sign and digits. Anything else ("-", the empty text, a decimal
-// point) gives false.
-bool wholeInteger(QStringView text, LeadingInteger& out);
+// Whether a text is a number as a whole: blanks (spaces, tabs) around it, an
+// optional sign, digits and one decimal point with its digits, at least one
+// digit in all ("5.", ".5" and "-2.0" are numbers; "-", ".", the empty text
+// and "1e3" are not). `out` receives leadingInteger's reading either way;
+// out.fraction tells a whole number written with a point from a fraction.
+bool wholeNumber(QStringView text, LeadingInteger& out);
+
+// The number of a position or count box, as the gate and the rename both
+// read it: the leading number rounded to the nearest whole number, halves to
+// the even one; one beyond 64 bits is the nearest end of that range, so a
+// position of any size lies past a name's end. A text without a leading
+// number is 0. Never fails.
+qint64 boxInteger(const QString& text);
+
+// The 16-bit reading of a box: the leading number rounded as boxInteger
+// rounds it; false when that lies outside -32768..32767.
+bool boxInt16(const QString& text, qint16& out);
 
 // Rounds to the nearest whole number, halves to the even one. Outside
 // -32768..32767 it throws platform::Failure 6 "Overflow", as the 16-bit
 // values of the panels do.
 qint16 toInt16(double value);
 
-// The usual reading of a 16-bit number box: its leading number rounded as
-// toInt16 does, and outside -32768..32767 platform::Failure 6 "Overflow".
+// The usual reading of a 16-bit number box: boxInt16, and outside
+// -32768..32767 platform::Failure 6 "Overflow".
 qint16 leadingInt16(const QString& text);
 
 // A text that must be a number as a whole (blanks around it allowed, an

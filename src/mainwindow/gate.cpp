@@ -16,23 +16,6 @@ QString GateVerdict::countsText() const
     return QStringLiteral("%1 Files, %2 Directories").arg(files).arg(dirs);
 }
 
-int gateNumber(const QString& text)
-{
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        negative = text[i++] == QLatin1Char('-');
-    long long n = 0;
-    bool any = false;
-    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
-        any = true;
-        n = std::min<long long>(n * 10 + (text[i++].unicode() - '0'), 1000000);
-    }
-    if (!any)
-        return 0;
-    return int(std::clamp<long long>(negative ? -n : n, -32768, 32767));
-}
-
 // How often each part tag <%0> .. <%9> occurs in `text`, counted up to 2, in
 // one pass: a Format text may be millions of characters long, and the gate
 // runs at every change. The tags hold no letter, so case does not matter.
@@ -98,15 +81,15 @@ static QString modeRuleRefusal(const GateInputs& in)
                 return refused("the Add text is empty");
             if (o.addPos.isEmpty())
                 return refused("the Add position is empty");
-            return gateNumber(o.addPos) >= 0 ? QString() : refused("the Add position is below 0");
+            return boxInteger(o.addPos) >= 0 ? QString() : refused("the Add position is below 0");
         }
         if (o.cropCount.isEmpty())
             return refused("Crop count is empty");
-        if (gateNumber(o.cropCount) == 0)
+        if (boxInteger(o.cropCount) == 0)
             return refused("Crop count is 0");
         if (o.cropPos.isEmpty())
             return refused("the Crop position is empty");
-        return gateNumber(o.cropPos) >= 0 ? QString() : refused("the Crop position is below 0");
+        return boxInteger(o.cropPos) >= 0 ? QString() : refused("the Crop position is below 0");
     case RenameMode::Mp3:
         if (o.mp3Format.isEmpty())
             return refused("the MP3 pattern is empty");
@@ -123,8 +106,15 @@ static QString modeRuleRefusal(const GateInputs& in)
                    ? refused("the parts pattern holds <%0> or a part tag in use twice")
                    : QString();
     case RenameMode::Enum: {
-        if (o.normalizeMode)
-            return o.normalizeWidth.isEmpty() ? refused("the Normalize width is empty") : QString();
+        // The widths are read as the rename reads them, so a width the rename
+        // could not take refuses the run instead of failing every name.
+        qint16 width = 0;
+        if (o.normalizeMode) {
+            if (o.normalizeWidth.isEmpty())
+                return refused("the Normalize width is empty");
+            return boxInt16(o.normalizeWidth, width) ? QString()
+                                                     : refused("the Normalize width lies outside -32768 to 32767");
+        }
         if (!o.enumFormat.contains(QLatin1String("<ENUM>"), Qt::CaseInsensitive))
             return refused("the Enum format holds no <ENUM>");
         if (o.enumStart.isEmpty() || o.enumStep.isEmpty())
@@ -132,11 +122,12 @@ static QString modeRuleRefusal(const GateInputs& in)
         // The whole padding text must be a number (digits with an optional
         // sign and decimal point, no exponent); pasted text that is not one
         // refuses the run.
-        const QString zerosText = o.enumDigits.trimmed();
-        qsizetype end = 0;
-        const LeadingInteger zeros = leadingInteger(zerosText, &end);
-        const bool ok = zeros.digits && end == zerosText.size();
-        return ok && zeros.compare(0) != 0 ? QString() : refused("the zero padding is 0 or not a number");
+        LeadingInteger zeros;
+        if (!wholeNumber(o.enumDigits, zeros) || boxInteger(o.enumDigits) == 0)
+            return refused("the zero padding is 0 or not a number");
+        if (o.enumAutoDigits != 1 && !boxInt16(o.enumDigits, width))
+            return refused("the zero padding lies outside -32768 to 32767");
+        return {};
     }
     case RenameMode::Space:
         return o.trimLeading != 0 || o.trimTrailing != 0 || o.shrinkSpaces != 0

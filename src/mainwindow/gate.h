@@ -34,9 +34,5 @@ struct GateVerdict {
 
 GateVerdict judgeGate(const GateInputs& in);
 
-// The number a box's text begins with (optional sign, then digits), clamped to
-// the 16-bit range; a text that does not begin with a number counts as 0. Never fails.
-int gateNumber(const QString& text);
-
 // The 27 tags of MP3 names; the gate wants at least one in the pattern.
 extern const char* const kMp3Tags[27];

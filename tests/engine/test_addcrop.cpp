@@ -9,8 +9,26 @@ TEST(AddCrop, AddTable)
         bool fromEnd;
         const char* expected;
     } cases[] = {
-        {"0", false, "Xabcdef"}, {"0", true, "abcdefX"}, {"2", false, "abXcdef"}, {"2", true, "abcdXef"},
-        {"6", false, "abcdefX"}, {"6", true, "Xabcdef"}, {"7", false, "abcdef"},  {"7", true, "abcdef"},
+        {"0", false, "Xabcdef"},
+        {"0", true, "abcdefX"},
+        {"2", false, "abXcdef"},
+        {"2", true, "abcdXef"},
+        {"6", false, "abcdefX"},
+        {"6", true, "Xabcdef"},
+        {"7", false, "abcdef"},
+        {"7", true, "abcdef"},
+        // Read as the gate reads them: blanks before, rounded, any size past the end.
+        {" 2", false, "abXcdef"},
+        {"\t2", true, "abcdXef"},
+        {"2 ", false, "abXcdef"},
+        {"-0.4", false, "Xabcdef"},
+        {"2.5", false, "abXcdef"},
+        {"1.6", true, "abcdXef"},
+        {"32767", false, "abcdef"},
+        {"32768", false, "abcdef"},
+        {"100000", true, "abcdef"},
+        {"9223372036854775808", true, "abcdef"},
+        {"999999999999999999999999999999", false, "abcdef"},
     };
     RenameOptions o;
     o.addText = "X";
@@ -42,6 +60,21 @@ TEST(AddCrop, CropTable)
         // A pasted minus sign removes nothing instead of repeating characters.
         {"-2", "3", false, "abcdef"},
         {"-2", "1", true, "abcdef"},
+        // A count past the end crops to the end, at any size; a position past
+        // it removes nothing; both read after blanks and rounded.
+        {"32767", "1", false, "a"},
+        {"32768", "1", false, "a"},
+        {"32768", "1", true, "f"},
+        {"9223372036854775807", "2", true, "ef"},
+        {"9223372036854775808", "2", false, "ab"},
+        {"999999999999999999999999999999", "0", true, ""},
+        {"1", "32768", false, "abcdef"},
+        {"1", "9223372036854775808", true, "abcdef"},
+        {" 5", "0", false, "f"},
+        {"\t5", "0", false, "f"},
+        {"5 ", "0", false, "f"},
+        {"2.5", "0", false, "cdef"},
+        {"1.0", "\t1", true, "abcdf"},
     };
     RenameOptions o;
     o.cropMode = true;
@@ -58,10 +91,10 @@ TEST(AddCrop, BadPositionsFailTowardsTheCaller)
 {
     RenameOptions o;
     o.addText = "X";
-    o.addPos = "-1";
-    EXPECT_THROW(addCropChars("abc", o), platform::Failure);
-    o.addPos = "70000";
-    EXPECT_THROW(addCropChars("abc", o), platform::Failure);
+    for (const char* negative : {"-1", " -5", "\t-1", "-0.6", "-9223372036854775809"}) {
+        o.addPos = negative;
+        EXPECT_THROW(addCropChars("abc", o), platform::Failure) << negative;
+    }
 }
 
 // Positions and numbers count characters: a character outside the basic plane

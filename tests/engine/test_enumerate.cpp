@@ -104,7 +104,7 @@ TEST(Enumerate, ManualDigitsAndTags)
 
 TEST(Enumerate, StartOrStepThatIsNoNumberFails)
 {
-    for (const char* bad : {"-", "", "1-"}) {
+    for (const char* bad : {"-", "", "1-", ".", "1.5", "-0.5"}) {
         try {
             enumerateName("x", 1, manual("2", bad), rows(3));
             ADD_FAILURE() << "start " << bad;
@@ -155,7 +155,18 @@ TEST(Enumerate, StartAndStepAreIntegersAtAnyLength)
         {"1", "-" + QString(400, u'9'), 1, false, nullptr, 6},
         {"1", "-9223372036854775809", 2, false, nullptr, 6},
         {"1", "4611686018427387904", 3, false, nullptr, 6}, // 1 + 2^63
+        // A whole number written with a point is that number; a fraction is refused.
+        {"1.0", "2.", 2, false, "03_x", 0},
+        {"1.0", "2.", 2, true, "3_x", 0},
+        {"-2.0", " 5. ", 1, false, "-02_x", 0},
+        {"-0.0", "1", 1, false, "00_x", 0},
+        {zeros + "5.000", "1", 1, true, "5_x", 0},
+        {"9223372036854775807.0", "0", 1, false, "9223372036854775807_x", 0},
+        {"9223372036854775808.0", "0", 1, false, nullptr, 6},
         {"1.5", "1", 1, false, nullptr, 13},
+        {"1", "2.5", 1, false, nullptr, 13},
+        {"1.0000000000000000000001", "1", 1, false, nullptr, 13},
+        {".", "1", 1, false, nullptr, 13},
         {"1", "1e3", 1, false, nullptr, 13},
         {"inf", "1", 1, false, nullptr, 13},
         {"nan", "1", 1, false, nullptr, 13},

@@ -192,13 +192,20 @@ TEST_F(PreviewTest, ARaisedRequestStopsAtTheNextRow)
     EXPECT_EQ(state.previewRenameCount, 12);
 }
 
+// A failure also empties the column and the count: the names of an earlier
+// preview are not what these options give.
 TEST_F(PreviewTest, AFailureEndsThePreviewWithItsStep)
 {
-    rows({{"/d/", "a.txt"}});
+    rows({{"/d/", "a.txt"}, {"/d/", "b.txt"}});
     RenameOptions o;
     o.addText = "x";
+    o.addPos = "0";
+    generatePreview(state, inputs("AddCrop", o), random, *logs);
+    ASSERT_EQ(column(), QStringList({"xa.txt", "xb.txt"}));
     o.addPos = "-1"; // a negative position is an invalid call
     generatePreview(state, inputs("AddCrop", o), random, *logs);
+    EXPECT_EQ(column(), QStringList({"", ""}));
+    EXPECT_EQ(state.previewRenameCount, 0);
     EXPECT_EQ(logs->errorLogged, -1);
     EXPECT_TRUE(readText(programFolder() + "/errors.txt")
                     .contains("Error 5 (Invalid procedure call or argument) generatePreview: ERR=10 TAB=Add && Crop"))

@@ -121,6 +121,78 @@ TEST(TextUtil, LeadingIntegerOfALongTextFollowsItsChanges)
     QString other = QString(100, u'0') + "99";
     EXPECT_EQ(leadingIntegerOf(other).value, 99);
     EXPECT_EQ(leadingIntegerOf(text).value, 72);
+    // A copy holds the same text; cut back to its number it is one again.
+    QString copy = text;
+    EXPECT_EQ(leadingIntegerOf(copy, &whole).value, 72);
+    EXPECT_FALSE(whole);
+    copy.chop(1);
+    EXPECT_EQ(leadingIntegerOf(copy, &whole).value, 72);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(boxInteger(copy + ".0"), 72);
+}
+
+// A position, count or width box as the gate and the rename both read it:
+// blanks before it, its leading number rounded, one past 64 bits at the end
+// of that range; the whole-text test that start and step need besides.
+TEST(TextUtil, BoxNumbersAtAnySize)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        QString text;
+        qint64 value; // boxInteger
+        bool int16;   // boxInt16 reads it
+        bool whole;   // wholeNumber
+        bool fraction;
+    } cases[] = {
+        {"5", 5, true, true, false},
+        {" 5", 5, true, true, false},
+        {"\t5", 5, true, true, false},
+        {"5 ", 5, true, true, false},
+        {" -5", -5, true, true, false},
+        {"12abc", 12, true, false, false},
+        {"abc", 0, true, false, false},
+        {"", 0, true, false, false},
+        {"-", 0, true, false, false},
+        {".", 0, true, false, false},
+        {"1e3", 1, true, false, false},
+        {"1.0", 1, true, true, false},
+        {"2.", 2, true, true, false},
+        {"-2.0", -2, true, true, false},
+        {"-0.0", 0, true, true, false},
+        {".0", 0, true, true, false},
+        {"1.5", 2, true, true, true},
+        {"2.5", 2, true, true, true},
+        {"-0.6", -1, true, true, true},
+        {"32767", 32767, true, true, false},
+        {"32768", 32768, false, true, false},
+        {"32767.5", 32768, false, true, true},
+        {"-32768", -32768, true, true, false},
+        {"-32769", -32769, false, true, false},
+        {"9223372036854775807", kMax, false, true, false},
+        {"9223372036854775808", kMax, false, true, false},
+        {"9223372036854775807.5", kMax, false, true, true},
+        {"-9223372036854775809", kMin, false, true, false},
+        {QString(400, u'9'), kMax, false, true, false},
+        {"-" + QString(400, u'9') + "x", kMin, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(40).toStdString());
+        EXPECT_EQ(boxInteger(c.text), c.value);
+        qint16 v = 0;
+        EXPECT_EQ(boxInt16(c.text, v), c.int16);
+        if (c.int16) {
+            EXPECT_EQ(v, c.value);
+        }
+        LeadingInteger n;
+        EXPECT_EQ(wholeNumber(c.text, n), c.whole);
+        if (c.whole) {
+            EXPECT_EQ(n.fraction != LeadingInteger::Fraction::None, c.fraction);
+        }
+        bool whole = !c.whole;
+        leadingIntegerOf(c.text, &whole);
+        EXPECT_EQ(whole, c.whole);
+    }
 }
 
 TEST(TextUtil, NumberFromTextAcceptsOnlyWholeNumbers)

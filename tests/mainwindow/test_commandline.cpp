@@ -1136,13 +1136,15 @@ TEST_F(CommandLineTest, StoredTextsOfAnyLengthComeBackWhole)
 // the box's upper test as it loads: the run numbers and pads by the corrected
 // value, and the save writes that back, never the number cut to the box's
 // length (which would start at 100000000 or pad to 15 digits). The positions
-// and the crop count have no upper test: they stay as stored and act on
-// nothing past the name's end.
-TEST_F(CommandLineTest, StoredNumbersOverTheirBoxesRunAndSaveTheirHighestValue)
+// and the crop count have no upper test: they stay as stored, at any size, and
+// act on nothing past the name's end, while a count past it crops to the end.
+// A number after a blank is read as the gate reads it, and a start or step
+// written with a point is the whole number it stands for.
+TEST_F(CommandLineTest, StoredNumbersRunAsTheirBoxesReadThemAndSaveTheirCorrectedValue)
 {
     struct Run {
         const char* mode;
-        const char* file;
+        const char* file; // several split by "|"
         std::vector<std::pair<const char*, const char*>> keys;
         QStringList expected;
         std::vector<std::pair<const char*, const char*>> saved;
@@ -1179,11 +1181,38 @@ TEST_F(CommandLineTest, StoredNumbersOverTheirBoxesRunAndSaveTheirHighestValue)
          {{"txtCropNumber", "5000"}, {"txtCropPos", "0"}},
          {"txt"}, // the whole name and its dot
          {{"txtCropNumber", "5000"}, {"txtCropPos", "0"}}},
+        {"modecrop",
+         "abcdef.txt",
+         {{"txtCropNumber", "32768"}, {"txtCropPos", "1"}},
+         {"a.txt"},
+         {{"txtCropNumber", "32768"}, {"txtCropPos", "1"}}},
+        {"modecrop",
+         "abcdef.txt",
+         {{"txtCropNumber", "99999999999999999999999999"}, {"txtCropPos", "2"}},
+         {"ab.txt"},
+         {{"txtCropNumber", "99999999999999999999999999"}}},
+        {"modecrop",
+         "abcdef.txt",
+         {{"txtCropNumber", " 5"}, {"txtCropPos", "0"}},
+         {"f.txt"},
+         {{"txtCropNumber", " 5"}}},
+        {"modecrop", "abcdef.txt", {{"txtCropNumber", "\t5"}, {"txtCropPos", "0"}}, {"f.txt"}, {}},
+        {"modeadd",
+         "abcdef.txt",
+         {{"txtAdd", "+"}, {"txtAddPos", "100000"}},
+         {"abcdef.txt"},
+         {{"txtAddPos", "100000"}}},
+        {"modeenum",
+         "a.txt|b.txt",
+         {{"txtEnumStart", "1.0"}, {"txtEnumStep", "2."}},
+         {"1_a.txt", "3_b.txt"},
+         {{"txtEnumStart", "1.0"}, {"txtEnumStep", "2."}}},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(std::string(r.mode) + " " + r.file);
-        const QString dir = makeDir(QString::fromLatin1(r.mode) + "-" + r.file);
-        writeFile(QFileInfo(dir).fileName() + "/" + r.file);
+        const QString dir = makeDir(QString::fromLatin1(r.mode) + "-" + QString::number(&r - runs));
+        for (const QString& file : QString::fromLatin1(r.file).split(u'|'))
+            writeFile(QFileInfo(dir).fileName() + "/" + file);
         {
             platform::SettingsStore store;
             store.deleteSection();

@@ -1,3 +1,4 @@
+#include "engine/newname.h"
 #include "mainwindow/gate.h"
 #include "test_support.h"
 
@@ -197,6 +198,71 @@ TEST(Gate, VerdictPerModeAndInput)
              in.options.cropMode = true;
          },
          true},
+        // The numbers as the rename reads them: blanks before them, rounded,
+        // at any size.
+        {"add position with a blank before its minus",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.addText = "x";
+             in.options.addPos = " -5";
+         },
+         false},
+        {"add position past 64 bits",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.addText = "x";
+             in.options.addPos = QString(30, u'9');
+         },
+         true},
+        {"crop count after a blank",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropCount = " 5";
+         },
+         true},
+        {"crop count after a tab",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropCount = "\t5";
+         },
+         true},
+        {"crop count rounding to 0",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropCount = "0.4";
+         },
+         false},
+        {"crop count past 16 bits",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropCount = "32768";
+         },
+         true},
+        {"crop position with a tab before its minus",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropPos = "\t-1";
+         },
+         false},
+        {"crop position rounding to -1",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropPos = "-0.6";
+         },
+         false},
+        {"crop position rounding to 0",
+         [](GateInputs& in) {
+             in.mode = RenameMode::AddCrop;
+             in.options.cropMode = true;
+             in.options.cropPos = "-0.4";
+         },
+         true},
         {"mp3 lower-case tag",
          [](GateInputs& in) {
              in.mode = RenameMode::Mp3;
@@ -255,6 +321,32 @@ TEST(Gate, VerdictPerModeAndInput)
              in.options.enumDigits = "x";
          },
          false},
+        {"enum padding rounding to 0",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumDigits = "0.4";
+         },
+         false},
+        {"enum fixed padding past 16 bits",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumAutoDigits = 0;
+             in.options.enumDigits = "32768";
+         },
+         false},
+        {"enum padding past 16 bits, unread with auto",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumDigits = "32768";
+         },
+         true},
+        {"enum fixed padding at the 16-bit end",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumAutoDigits = 0;
+             in.options.enumDigits = "-32768";
+         },
+         true},
         {"enum without tag",
          [](GateInputs& in) {
              in.mode = RenameMode::Enum;
@@ -268,6 +360,20 @@ TEST(Gate, VerdictPerModeAndInput)
              in.options.normalizeWidth = "";
          },
          false},
+        {"normalize width past 16 bits",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.normalizeMode = true;
+             in.options.normalizeWidth = "-32769";
+         },
+         false},
+        {"normalize width at the 16-bit end",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.normalizeMode = true;
+             in.options.normalizeWidth = "32767";
+         },
+         true},
         {"space none",
          [](GateInputs& in) {
              in.mode = RenameMode::Space;
@@ -348,11 +454,84 @@ TEST(Gate, CountsFollowTheBoxesInDirectoryMode)
     EXPECT_EQ(judgeGate(in).countsText(), "3 Files, 1 Directories");
 }
 
-TEST(Gate, NumbersNeverFail)
+// The gate reads every number box as the rename reads it: a text it lets
+// through never fails a name (blanks before a minus sign, rounding, numbers
+// past 16 or 64 bits), so a run it allows renames and a preview it allows
+// shows names.
+TEST(Gate, WhatItLetsThroughTheRenameCanRead)
 {
-    EXPECT_EQ(gateNumber("12abc"), 12);
-    EXPECT_EQ(gateNumber("-5"), -5);
-    EXPECT_EQ(gateNumber("abc"), 0);
-    EXPECT_EQ(gateNumber("99999999999999"), 32767);
-    EXPECT_EQ(gateNumber("-99999999999999"), -32768);
+    struct Box {
+        const char* name;
+        RenameMode mode;
+        std::function<void(RenameOptions&, const QString&)> set;
+    };
+    const Box boxes[] = {
+        {"add position", RenameMode::AddCrop,
+         [](RenameOptions& o, const QString& t) {
+             o.addText = "x";
+             o.addPos = t;
+         }},
+        {"crop position", RenameMode::AddCrop,
+         [](RenameOptions& o, const QString& t) {
+             o.cropMode = true;
+             o.cropPos = t;
+         }},
+        {"crop count", RenameMode::AddCrop,
+         [](RenameOptions& o, const QString& t) {
+             o.cropMode = true;
+             o.cropCount = t;
+         }},
+        {"fixed padding", RenameMode::Enum,
+         [](RenameOptions& o, const QString& t) {
+             o.enumAutoDigits = 0;
+             o.enumDigits = t;
+         }},
+        {"normalize width", RenameMode::Enum,
+         [](RenameOptions& o, const QString& t) {
+             o.normalizeMode = true;
+             o.normalizeWidth = t;
+         }},
+    };
+    const QString nines = QString(400, u'9');
+    const QStringList texts = {"5",
+                               " 5",
+                               "\t5",
+                               "5 ",
+                               "-5",
+                               " -5",
+                               "\t-5",
+                               "-0.4",
+                               "-0.6",
+                               "0.4",
+                               "0.6",
+                               "1.0",
+                               "2.",
+                               ".",
+                               "32767",
+                               "32768",
+                               "-32768",
+                               "-32769",
+                               "9223372036854775807",
+                               "9223372036854775808",
+                               nines,
+                               "-" + nines,
+                               "x7",
+                               "",
+                               "1e5"};
+    for (const Box& b : boxes)
+        for (const QString& text : texts) {
+            SCOPED_TRACE(std::string(b.name) + " = '" + text.left(30).toStdString() + "'");
+            GateInputs in = usable("misc");
+            in.mode = b.mode;
+            b.set(in.options, text);
+            if (!judgeGate(in).enabled)
+                continue;
+            NameRequest request;
+            request.mode = b.mode;
+            request.dir = "/d/";
+            request.name = "abcdef 7.txt";
+            request.enumContext.rowCount = 3;
+            int step = 0;
+            EXPECT_NO_THROW(computeNewName(request, in.options, NameServices(), step));
+        }
 }

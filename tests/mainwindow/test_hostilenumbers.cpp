@@ -1,6 +1,8 @@
 // Every stored number key with hostile texts, run unattended in every mode
 // that reads it: the run ends with a known status, no name carries a number
-// in floating point, no file is lost and the settings file stays whole.
+// in floating point, no file is lost and the settings file stays whole. Only
+// the start and step may fail a run the gate let through. One test per key
+// and mode, so that each stays short also under the sanitizers.
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -25,11 +27,20 @@ struct ModeOfKey {
     Keys options;
 };
 
-struct NumberKey {
+// A key in one mode that reads it.
+struct KeyInMode {
+    const char* name; // of the test
     const char* key;
     QStringList corrected; // what the load may make of a stored text
-    std::vector<ModeOfKey> modes;
+    ModeOfKey mode;
+    bool mayFail = false;  // a run the gate let through may fail
+    bool longText = false; // also run a 2 MiB stored text
 };
+
+void PrintTo(const KeyInMode& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 const char* const kSection = "Vexor Renamer";
 const QStringList kFiles = {"a1.txt", "b2.txt", "c3.txt"};
@@ -41,6 +52,7 @@ struct StoredRun {
     QString mode, key, stored;
     QStringList corrected;
     Keys options;
+    bool mayFail = false;
     std::unique_ptr<QProcess> process;
 };
 
@@ -55,7 +67,7 @@ QString settingsFile(const StoredRun& r)
 
 } // namespace
 
-class HostileNumbersTest : public TempEnv {
+class HostileNumbersTest : public TempEnv, public testing::WithParamInterface<KeyInMode> {
 protected:
     // Makes the run's home, files and settings file and starts it.
     void prepare(StoredRun& r, int index)
@@ -72,7 +84,10 @@ protected:
         QByteArray text = "[Other]\nkeep=1\n\n[" + QByteArray(kSection) + "]\n";
         for (const auto& [k, v] : r.options)
             text += k.toUtf8() + '=' + v.toUtf8() + '\n';
-        text += r.key.toUtf8() + '=' + r.stored.toUtf8() + '\n';
+        // Blanks at a value's ends are kept only in quotes.
+        const bool blankEnds = r.stored.startsWith(u' ') || r.stored.startsWith(u'\t') || r.stored.endsWith(u' ');
+        const QByteArray value = r.stored.toUtf8();
+        text += r.key.toUtf8() + '=' + (blankEnds ? '"' + value + '"' : value) + '\n';
         ASSERT_EQ(ini.write(text), text.size());
     }
     void launch(StoredRun& r)
@@ -105,9 +120,11 @@ protected:
             EXPECT_TRUE(QFileInfo(folder(r) + "/" + n).isFile()) << n.toStdString();
             EXPECT_FALSE(n.contains(floating)) << n.left(80).toStdString();
         }
+        // Only a start or step fails a run the gate let through.
         QFile errors(r.home + "/program/errors.txt");
         if (errors.open(QIODevice::ReadOnly) && errors.readAll().contains("Failed To Execute")) {
             EXPECT_EQ(names, kFiles);
+            EXPECT_TRUE(r.mayFail) << "the run failed";
         }
 
         // The settings file is whole: it parses, the other section and the
@@ -126,30 +143,38 @@ protected:
     }
 };
 
-TEST_F(HostileNumbersTest, EveryNumberKeyRunsEveryModeThatReadsIt)
+namespace {
+
+const ModeOfKey kEnumAuto{"modeenum", {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"chkEnumAutoZeros", "1"}}};
+const ModeOfKey kEnumFixed{"modeenum",
+                           {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"chkEnumAutoZeros", "0"}, {"txtEnumZeros", "2"}}};
+const ModeOfKey kEnumPadding{"modeenum", {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"chkEnumAutoZeros", "0"}}};
+const ModeOfKey kReplace{"modereplace", {{"optReplace", "0"}, {"txtFind", "t"}, {"txtReplace", "T"}}};
+
+// What the load may make of the stored texts: the upper tests, the minus
+// rule of start and step ("--5" is "-5", " -5" is "- 5"), the leave
+// correction of the box a mode's tab puts the focus in (the run leaves it),
+// and the Replace boxes of 3 characters brought into 0-999 (a long text by
+// its number). A start or step may fail the run (a number past 64 bits, or
+// not a whole one); no other key may.
+const KeyInMode kKeysInModes[] = {
+    {"StartAuto", "txtEnumStart", {"999999999", "-5", "- 5"}, kEnumAuto, true},
+    {"StartFixed", "txtEnumStart", {"999999999", "-5", "- 5"}, kEnumFixed, true, true},
+    {"StepAuto", "txtEnumStep", {"999999", "-5", "- 5"}, kEnumAuto, true},
+    {"StepFixed", "txtEnumStep", {"999999", "-5", "- 5"}, kEnumFixed, true},
+    {"Padding", "txtEnumZeros", {"32"}, kEnumPadding},
+    {"Normalize", "txtNormalize", {"99", "0"}, {"modenormalize", {}}},
+    {"AddPosition", "txtAddPos", {}, {"modeadd", {{"txtAdd", "+"}}}},
+    {"CropPosition", "txtCropPos", {}, {"modecrop", {{"txtCropNumber", "1"}}}},
+    {"CropCount", "txtCropNumber", {"1"}, {"modecrop", {{"txtCropPos", "0"}}}},
+    {"ReplaceStart", "txtReplaceStart", {"0", "999", "5"}, kReplace},
+    {"ReplaceCount", "txtReplaceCount", {"0", "999", "5"}, kReplace},
+};
+
+QStringList hostileTexts()
 {
-    const ModeOfKey enumAuto{"modeenum", {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"chkEnumAutoZeros", "1"}}};
-    const ModeOfKey enumFixed{"modeenum",
-                              {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"chkEnumAutoZeros", "0"}, {"txtEnumZeros", "2"}}};
-    const ModeOfKey enumPadding{"modeenum", {{"txtEnumFormat", "<ENUM>_<NAME>"}, {"chkEnumAutoZeros", "0"}}};
-    const ModeOfKey replace{"modereplace", {{"optReplace", "0"}, {"txtFind", "t"}, {"txtReplace", "T"}}};
-    // What the load may make of the stored texts: the upper tests, the minus
-    // rule of start and step ("--5" is "-5"), the leave correction of the box
-    // a mode's tab puts the focus in (the run leaves it), and the Replace
-    // boxes of 3 characters brought into 0-999 (a long text by its number).
-    const NumberKey keys[] = {
-        {"txtEnumStart", {"999999999", "-5"}, {enumAuto, enumFixed}},
-        {"txtEnumStep", {"999999", "-5"}, {enumAuto, enumFixed}},
-        {"txtEnumZeros", {"32"}, {enumPadding}},
-        {"txtNormalize", {"99", "0"}, {{"modenormalize", {}}}},
-        {"txtAddPos", {}, {{"modeadd", {{"txtAdd", "+"}}}}},
-        {"txtCropPos", {}, {{"modecrop", {{"txtCropNumber", "1"}}}}},
-        {"txtCropNumber", {"1"}, {{"modecrop", {{"txtCropPos", "0"}}}}},
-        {"txtReplaceStart", {"0", "999", "5"}, {replace}},
-        {"txtReplaceCount", {"0", "999", "5"}, {replace}},
-    };
     const QString nines = QString(400, u'9');
-    const QStringList hostile = {
+    return {
         "",
         "-",
         "--5",
@@ -162,34 +187,40 @@ TEST_F(HostileNumbersTest, EveryNumberKeyRunsEveryModeThatReadsIt)
         "9223372036854775808",
         "-9223372036854775808",
         "-9223372036854775809",
+        "32768",
         "x7y",
         "1e5",
         "inf",
         "nan",
         "2.5",
+        "-0.6",
+        "1.0",
+        "5.",
+        " 5",
+        "\t5",
+        " -5",
     };
+}
+
+} // namespace
+
+TEST_P(HostileNumbersTest, RunsEveryHostileText)
+{
+    const KeyInMode& k = GetParam();
     std::deque<StoredRun> runs;
-    for (const NumberKey& k : keys)
-        for (const ModeOfKey& m : k.modes)
-            for (const QString& value : hostile) {
-                StoredRun r;
-                r.what = QString::fromLatin1(k.key) + " in " + m.mode + " = " + value.left(30);
-                r.key = QString::fromLatin1(k.key);
-                r.stored = value;
-                r.corrected = k.corrected;
-                r.mode = QString::fromLatin1(m.mode);
-                r.options = m.options;
-                runs.push_back(std::move(r));
-            }
-    // A long stored text, in one key and mode: 2 MiB of zeros and a digit.
-    {
+    QStringList values = hostileTexts();
+    // A long stored text: 2 MiB of zeros and a digit.
+    if (k.longText)
+        values << QString(2 * 1024 * 1024 - 1, u'0') + "4";
+    for (const QString& value : values) {
         StoredRun r;
-        r.what = "txtEnumStart in modeenum = 2 MiB";
-        r.key = "txtEnumStart";
-        r.stored = QString(2 * 1024 * 1024 - 1, u'0') + "4";
-        r.corrected = {"999999999"};
-        r.mode = "modeenum";
-        r.options = enumFixed.options;
+        r.what = QString::fromLatin1(k.key) + " in " + k.mode.mode + " = " + value.left(30);
+        r.key = QString::fromLatin1(k.key);
+        r.stored = value;
+        r.corrected = k.corrected;
+        r.mode = QString::fromLatin1(k.mode.mode);
+        r.options = k.mode.options;
+        r.mayFail = k.mayFail;
         runs.push_back(std::move(r));
     }
     int index = 0;
@@ -205,3 +236,6 @@ TEST_F(HostileNumbersTest, EveryNumberKeyRunsEveryModeThatReadsIt)
         runs[checked++].process.reset();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryNumberKeyInEveryModeThatReadsIt, HostileNumbersTest, testing::ValuesIn(kKeysInModes),
+                         [](const testing::TestParamInfo<KeyInMode>& info) { return std::string(info.param.name); });

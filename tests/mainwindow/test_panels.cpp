@@ -330,9 +330,9 @@ TEST_F(PanelsTest, PastedNumbersComeInWholeAndAreCorrectedWhenLeft)
 }
 
 // A pasted start or step past what the enumeration can count fails the
-// preview with an overflow line, as an out-of-range padding does, and no
-// name in floating point is ever shown; a start back in range shows its
-// names again.
+// preview with an overflow line, and the Preview column is emptied: neither
+// the names from before the paste nor any in floating point stay shown; a
+// start back in range shows its names again.
 TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
 {
     start();
@@ -353,10 +353,8 @@ TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
         TextBox* box;
         QString pasted;
     } cases[] = {
-        {startBox, "12345678901234567890"},
-        {startBox, "-100000000000000000000"},
-        {stepBox, "-" + QString(400, u'9')},
-        {stepBox, "-9223372036854775809"},
+        {startBox, QString(30, u'7')},       {startBox, "12345678901234567890"}, {startBox, "-100000000000000000000"},
+        {stepBox, "-" + QString(400, u'9')}, {stepBox, "-9223372036854775809"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted.left(30).toStdString());
@@ -368,8 +366,10 @@ TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
         // The preview of the pasted text, while the box still holds it.
         EXPECT_TRUE(QTest::qWaitFor([&] { return overflowLines() > before; }, 3000));
         EXPECT_TRUE(c.box->hasFocus());
-        for (const QString& name : previews())
+        for (const QString& name : previews()) {
             EXPECT_FALSE(name.contains(floating)) << name.toStdString();
+            EXPECT_EQ(name, QString());
+        }
         QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
         paste(c.box, QStringLiteral("1"));
         ASSERT_TRUE(QTest::qWaitFor(named, 3000)) << previews().join('|').toStdString();
