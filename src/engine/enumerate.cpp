@@ -29,10 +29,20 @@ bool tagAt(QStringView format, qsizetype i, QStringView tag)
     return true;
 }
 
-// A start or step text as the enumeration counts with it: the whole text a
-// whole number, also one written with a point ("1.0", "2."); anything else,
-// a lone "-" or "1.5", is Failure 13 "Type mismatch". Beyond 64 bits it is
-// Failure 6 "Overflow".
+} // namespace
+
+bool isEnumNumber(const QString& text)
+{
+    bool whole = false;
+    const LeadingInteger n = leadingIntegerOf(text, &whole);
+    return whole && n.fraction == LeadingInteger::Fraction::None && !n.outOfRange;
+}
+
+namespace {
+
+// A start or step text as the enumeration counts with it (isEnumNumber): not
+// a whole number, a lone "-" or "1.5", is Failure 13 "Type mismatch"; beyond
+// 64 bits it is Failure 6 "Overflow".
 qint64 enumNumber(const QString& text)
 {
     bool whole = false;

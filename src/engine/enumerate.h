@@ -23,6 +23,12 @@ struct EnumContext {
 // digits beyond 16 bits throw 6, so every row fails alike.
 QString enumerateName(const QString& name, qint32 counter, const RenameOptions& options, const EnumContext& context);
 
+// Whether a start or step text is one the enumeration counts with: the whole
+// text a whole number within 64 bits, also one written with a point ("1.0",
+// "2."). The gate refuses any other, so that only a list whose numbers run
+// past 64 bits can fail a run it let through.
+bool isEnumNumber(const QString& text);
+
 // One row of the active list as the enumeration sees it.
 struct EnumRow {
     QString dir; // the path column: the directory with a trailing "/"

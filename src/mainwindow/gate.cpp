@@ -1,4 +1,5 @@
 #include "mainwindow/gate.h"
+#include "engine/enumerate.h"
 #include "engine/textutil.h"
 
 #include <algorithm>
@@ -119,6 +120,10 @@ static QString modeRuleRefusal(const GateInputs& in)
             return refused("the Enum format holds no <ENUM>");
         if (o.enumStart.isEmpty() || o.enumStep.isEmpty())
             return refused("the Enum start or step is empty");
+        if (!isEnumNumber(o.enumStart))
+            return refused("the Enum start is not a whole number within 64 bits");
+        if (!isEnumNumber(o.enumStep))
+            return refused("the Enum step is not a whole number within 64 bits");
         // The whole padding text must be a number (digits with an optional
         // sign and decimal point, no exponent); pasted text that is not one
         // refuses the run.

@@ -88,8 +88,9 @@ TEST(TextUtil, LeadingIntegerAtAnyLength)
         qint64 r = 0;
         const bool inRange = n.rounded(r);
         EXPECT_EQ(inRange, !c.outOfRange && c.text != "9223372036854775807.5");
-        if (inRange)
+        if (inRange) {
             EXPECT_EQ(r, c.rounded);
+        }
         // The same reading through the memo of per-name reads.
         EXPECT_EQ(leadingIntegerOf(c.text).value, c.value);
     }

@@ -159,7 +159,7 @@ TEST_F(ListCommandsTest, OpenHandsOverTheBytesOfANameThatIsNotUtf8)
         const QStringList lines = readLines(programFolder() + "/errors.txt");
         return lines.isEmpty() ? QString() : lines.last();
     };
-    for (const QByteArray exit : {QByteArray("exit 0"), QByteArray("exit 3")}) {
+    for (const QByteArray& exit : {QByteArray("exit 0"), QByteArray("exit 3")}) {
         SCOPED_TRACE(exit.constData());
         FakeLauncher fake(FakeLauncher::script("printf '%s\\n' \"$#\" > \"$here/args\"\n"
                                                "printf '%s' \"$1\" >> \"$here/args\"\n" +

@@ -347,6 +347,37 @@ TEST(Gate, VerdictPerModeAndInput)
              in.options.enumDigits = "-32768";
          },
          true},
+        {"enum start and step whole numbers written with a point",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumStart = "1.0";
+             in.options.enumStep = "-2.";
+         },
+         true},
+        {"enum start with a fraction",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumStart = "1.5";
+         },
+         false},
+        {"enum step a lone minus",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumStep = "-";
+         },
+         false},
+        {"enum start past 64 bits",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumStart = "9223372036854775808";
+         },
+         false},
+        {"enum step at the 64-bit end",
+         [](GateInputs& in) {
+             in.mode = RenameMode::Enum;
+             in.options.enumStep = "-9223372036854775808";
+         },
+         true},
         {"enum without tag",
          [](GateInputs& in) {
              in.mode = RenameMode::Enum;
@@ -491,6 +522,8 @@ TEST(Gate, WhatItLetsThroughTheRenameCanRead)
              o.normalizeMode = true;
              o.normalizeWidth = t;
          }},
+        {"enum start", RenameMode::Enum, [](RenameOptions& o, const QString& t) { o.enumStart = t; }},
+        {"enum step", RenameMode::Enum, [](RenameOptions& o, const QString& t) { o.enumStep = t; }},
     };
     const QString nines = QString(400, u'9');
     const QStringList texts = {"5",
@@ -530,7 +563,9 @@ TEST(Gate, WhatItLetsThroughTheRenameCanRead)
             request.mode = b.mode;
             request.dir = "/d/";
             request.name = "abcdef 7.txt";
-            request.enumContext.rowCount = 3;
+            // A start or step on one row: a list whose numbers run past 64 bits
+            // fails as a whole, which no single text decides.
+            request.enumContext.rowCount = QByteArray(b.name).startsWith("enum st") ? 1 : 3;
             int step = 0;
             EXPECT_NO_THROW(computeNewName(request, in.options, NameServices(), step));
         }

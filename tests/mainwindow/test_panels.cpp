@@ -329,10 +329,11 @@ TEST_F(PanelsTest, PastedNumbersComeInWholeAndAreCorrectedWhenLeft)
     }
 }
 
-// A pasted start or step past what the enumeration can count fails the
-// preview with an overflow line, and the Preview column is emptied: neither
-// the names from before the paste nor any in floating point stay shown; a
-// start back in range shows its names again.
+// A pasted start or step past what the enumeration can count leaves the
+// Preview column empty: neither the names from before the paste nor any in
+// floating point stay shown. A text beyond 64 bits disables Rename!; one within
+// them with which a later row's number would run past them fails the preview
+// with an overflow line. A start back in range shows its names again.
 TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
 {
     start();
@@ -345,6 +346,7 @@ TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
     clickTab("Enum");
     TextBox* startBox = ctl<TextBox>("txtEnumStart");
     TextBox* stepBox = ctl<TextBox>("txtEnumStep");
+    auto* rename = ctl<QPushButton>("cmdExecute");
     const auto named = [&] { return previews().contains(QLatin1String("1_a.txt")); };
     ASSERT_TRUE(QTest::qWaitFor(named, 3000)) << previews().join('|').toStdString();
     const QRegularExpression floating(QStringLiteral("\\d[eE][-+]?\\d|inf|nan"),
@@ -352,9 +354,12 @@ TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
     const struct {
         TextBox* box;
         QString pasted;
+        bool refused; // Rename! disabled; else the preview fails
     } cases[] = {
-        {startBox, QString(30, u'7')},       {startBox, "12345678901234567890"}, {startBox, "-100000000000000000000"},
-        {stepBox, "-" + QString(400, u'9')}, {stepBox, "-9223372036854775809"},
+        {startBox, QString(30, u'7'), true},        {startBox, "12345678901234567890", true},
+        {startBox, "-100000000000000000000", true}, {stepBox, "-" + QString(400, u'9'), true},
+        {stepBox, "-9223372036854775809", true},    {startBox, "9223372036854775807", false},
+        {stepBox, "9223372036854775807", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pasted.left(30).toStdString());
@@ -363,8 +368,12 @@ TEST_F(PanelsTest, APastedNumberPastTheRangeShowsNoFloatingPointNames)
         QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
         paste(c.box, c.pasted);
         ASSERT_TRUE(c.box->text() == c.pasted);
+        EXPECT_EQ(rename->isEnabled(), !c.refused);
         // The preview of the pasted text, while the box still holds it.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return overflowLines() > before; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !named(); }, 3000));
+        if (!c.refused) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return overflowLines() > before; }, 3000));
+        }
         EXPECT_TRUE(c.box->hasFocus());
         for (const QString& name : previews()) {
             EXPECT_FALSE(name.contains(floating)) << name.toStdString();
