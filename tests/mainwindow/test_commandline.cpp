@@ -1388,10 +1388,11 @@ TEST_F(CommandLineTest, ARunWithoutARuntimeFolderMakesNoneOfQts)
     }
 }
 
-// A WAYLAND_DISPLAY that names no socket of ours, or a platform that opens no
-// Wayland display, keeps no runtime folder that Qt would not take (open to
-// others, or another user's after sudo -E): Qt is given a private one, makes
-// no "runtime-<user>" of its own beside $TMPDIR, and says nothing about it.
+// A WAYLAND_DISPLAY that names no socket of ours, one named in full, or a
+// platform that opens no Wayland display, keeps no runtime folder that Qt
+// would not take (open to others, another user's after sudo -E, or a link even
+// to a folder of ours): Qt is given a private one, makes no "runtime-<user>"
+// of its own beside $TMPDIR, and says nothing about it.
 TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldNotTake)
 {
     storeUpperCase();
@@ -1404,7 +1405,12 @@ TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldN
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
     writeFile("open-runtime/wayland-file");
     ASSERT_TRUE(makeUnixSocket(open + "/wayland-ours"));
-    QStringList folders = {open};
+    // A link to a folder Qt would take: Qt takes no link.
+    const QString own = makeDir("own-runtime");
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const QString link = root() + "/runtime-link";
+    ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), QFile::encodeName(link).constData()), 0);
+    QStringList folders = {open, link};
     if (::geteuid() == 0) {
         // The desktop user's folder after sudo -E, with their socket in it.
         const QString theirs = makeDir("their-runtime");
@@ -1427,6 +1433,8 @@ TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldN
         {"our socket, offscreen", "wayland-ours", "offscreen"},
         {"our socket, minimal", "wayland-ours", "minimal"},
         {"our socket in full, offscreen", open + "/wayland-ours", "offscreen"},
+        // Found without the runtime folder, where Qt may open it.
+        {"our socket in full", open + "/wayland-ours", {}},
     };
     for (const QString& folder : folders) {
         for (const WaylandCase& c : cases) {
