@@ -1388,6 +1388,51 @@ TEST_F(CommandLineTest, ARunWithoutARuntimeFolderMakesNoneOfQts)
     }
 }
 
+// Without an absolute HOME the home folder is the user database's. Where that
+// names none that can be used (nobody's /nonexistent), both programs say so
+// and do nothing, rather than look for their files below "/".
+TEST_F(CommandLineTest, AStartWithoutAHomeFolderSaysSoAndDoesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a run as a user without a home folder";
+    const struct passwd* entry = ::getpwuid(nobody);
+    if (entry == nullptr || QFileInfo::exists(QFile::decodeName(entry->pw_dir)))
+        GTEST_SKIP() << "the user nobody has a home folder here";
+    const QByteArray databaseHome = entry->pw_dir;
+    const QString own = root() + "/nobody";
+    QDir().mkpath(own + "/music");
+    writeFileBytes(own + "/music/ab.TXT", "");
+    QString program;
+    QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
+    ASSERT_NO_FATAL_FAILURE(runAsNobody(program, args, own, {"", "/music", "/music/ab.TXT"}));
+    if (program.isEmpty())
+        GTEST_SKIP() << "running as root without setpriv";
+    QStringList purgixArgs = args.mid(0, 3) << QCoreApplication::applicationDirPath() + "/purgix";
+    const QString path = qEnvironmentVariable("PATH");
+    for (const std::optional<QString>& home : {std::optional<QString>(), std::optional<QString>("home")}) {
+        SCOPED_TRACE(home ? "a relative HOME" : "no HOME");
+        const auto noHome = [&](QProcessEnvironment& env) {
+            env.clear();
+            env.insert("PATH", path);
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            if (home)
+                env.insert("HOME", *home);
+        };
+        const QByteArray why = QByteArray(home ? "HOME is not absolute" : "HOME is not set") +
+                               ", and the home folder the user database names for user 65534, " + databaseHome +
+                               ", does not exist";
+        const Outcome run = runIn(args, noHome, QStringLiteral("/"), program);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.toStdString(),
+                  ("Vexor Renamer: no home folder: " + why + "; nothing was done.\n").toStdString());
+        EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files), QStringList{"ab.TXT"});
+        const Outcome purgix = runIn(purgixArgs, noHome, QStringLiteral("/"), program);
+        EXPECT_EQ(purgix.status, 2);
+        EXPECT_EQ(purgix.err.toStdString(),
+                  ("purgix: no home folder: " + why + "; nothing was removed.\n").toStdString());
+    }
+}
+
 // A WAYLAND_DISPLAY that names no socket of ours, one named in full, or a
 // platform that opens no Wayland display, keeps no runtime folder that Qt
 // would not take (open to others, another user's after sudo -E, or a link even

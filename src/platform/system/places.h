@@ -11,6 +11,15 @@ QString programFolder();
 // or `fallback` below the home folder when it is unset, empty or relative: the
 // base-directory rules make a relative one invalid.
 QString xdgHome(const char* variable, const QString& fallback);
+// Where $HOME is unset, empty or not absolute, sets it to the effective
+// user's home folder from the user database, so that the settings, the logs
+// and the file-manager files (and what Qt and the programs started from here
+// look for below the home folder) are never looked for below "/": that folder
+// is taken where it is absolute, not the root of the file system, and is a
+// folder. Called first thing, before Qt reads $HOME. Empty, or why there is no
+// home folder ("HOME is not set, and ..."), when nothing fits; $HOME is then
+// as it was and the program must not start.
+QString takeHomeFromUserDatabase();
 // Removes relative XDG base directories from the environment, so Qt's own
 // lookups (the settings store among them) fall back to the home folder as well.
 // Called first thing, before Qt reads them.

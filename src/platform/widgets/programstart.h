@@ -12,7 +12,8 @@
 namespace platform {
 
 // The start both programs make, the first thing in main(), which makes the
-// application object: relative XDG places dropped before Qt reads them, Qt's
+// application object: a home folder from the user database where $HOME gives
+// none, relative XDG places dropped before Qt reads them, Qt's
 // messages held while it chooses its platform, the offscreen platform as the
 // last resort where no display can be opened (Qt alone aborts), and a private
 // runtime folder for Qt to look into while it starts where the session's will
@@ -32,6 +33,12 @@ public:
     // Null unless the signals come through the event loop.
     QuitSignals* quitSignals() { return quitSignals_ ? &*quitSignals_ : nullptr; }
 
+    // True when there is no home folder (see takeHomeFromUserDatabase): the
+    // line "<before><why><after>" has then gone to standard error, nothing else
+    // was made (no application object), and the program ends with status 2
+    // having done nothing. Asked first, before anything else here.
+    bool refusedWithoutHome(const char* before, const char* after) const;
+
     // True when no display could be opened and `runsWithout` (asked only
     // then; none: nothing does) does not accept the offscreen platform. The
     // line "<before><why><after>" has then gone to standard error, and the
@@ -40,6 +47,7 @@ public:
                                const std::function<bool()>& runsWithout = nullptr) const;
 
 private:
+    QString noHome_; // why there is no home folder; empty when there is one
     std::optional<QtMessages> qtMessages_;
     std::optional<DisplayChoice> display_;
     std::optional<QtRuntimeFolder> runtimeFolder_;
