@@ -1214,8 +1214,9 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
 }
 
 // A display that is named but cannot be opened (its server gone, a plugin that
-// is not installed), where Qt alone aborts: an unattended run goes on
-// offscreen, a start that needs a window says what it tried and ends with 2.
+// is not installed or that cannot open, as linuxfb without its framebuffer),
+// where Qt alone aborts: an unattended run goes on offscreen, a start that
+// needs a window says what it tried and ends with 2.
 TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
 {
     storeUpperCase();
@@ -1237,6 +1238,13 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         {"plugin",
          {{"QT_QPA_PLATFORM", "nosuchplugin"}, {"DISPLAY", x}},
          "(tried nosuchplugin, as QT_QPA_PLATFORM names)"},
+        // Plugins that abort from within where they cannot open.
+        {"framebuffer",
+         {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}},
+         "(tried linuxfb:fb=/nonexistent, as QT_QPA_PLATFORM names)"},
+        {"framebuffer then x",
+         {{"QT_QPA_PLATFORM", "LinuxFB:fb=/nonexistent;xcb"}, {"DISPLAY", x}},
+         "(tried LinuxFB:fb=/nonexistent, xcb on DISPLAY=" + x + ", as QT_QPA_PLATFORM names)"},
     };
     for (const DeadCase& c : cases) {
         const auto dead = [&c](QProcessEnvironment& env) {
@@ -1287,6 +1295,7 @@ TEST_F(CommandLineTest, AGoodRunWithoutADisplayPrintsNothing)
         {"dead display", {{"DISPLAY", x}}, {}},
         {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}},
         {"minimal", {{"QT_QPA_PLATFORM", "minimal"}}, {}},
+        {"a framebuffer that is not there", {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}}, {}},
         {"after sudo", {{"XDG_RUNTIME_DIR", othersRuntime}}, {}},
         {"after su", {{"XDG_RUNTIME_DIR", openRuntime}, {"QT_QPA_PLATFORM", "minimal"}}, {}},
         {"another warning",

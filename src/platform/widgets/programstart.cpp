@@ -19,6 +19,7 @@ ProgramStart::ProgramStart(int& argc, char** argv, QuitSignalsTaken quitSignals)
     // Qt makes a runtime folder of its own while it starts where the session
     // gives none: it looks into a private one of ours instead.
     runtimeFolder_.emplace();
+    display_->tryWhereQtMayAbort();
     app_.emplace(argc, argv);
     runtimeFolder_->end();
     qtMessages_->platformChosen();

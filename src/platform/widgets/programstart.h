@@ -15,7 +15,8 @@ namespace platform {
 // application object: a home folder from the user database where $HOME gives
 // none, relative XDG places dropped before Qt reads them, Qt's
 // messages held while it chooses its platform, the offscreen platform as the
-// last resort where no display can be opened (Qt alone aborts), and a private
+// last resort where no display can be opened (Qt alone aborts; a plugin that
+// aborts from within is tried in a child process first), and a private
 // runtime folder for Qt to look into while it starts where the session's will
 // not do. Lives until main() returns; what it holds goes in the reverse order.
 class ProgramStart {
@@ -42,7 +43,8 @@ public:
     // True when no display could be opened and `runsWithout` (asked only
     // then; none: nothing does) does not accept the offscreen platform. The
     // line "<before><why><after>" has then gone to standard error, and the
-    // program ends with status 2 having done nothing.
+    // program ends with status 2 having done nothing. Also true, saying
+    // nothing, after refusedWithoutHome().
     bool refusedWithoutDisplay(const char* before, const char* after,
                                const std::function<bool()>& runsWithout = nullptr) const;
 
