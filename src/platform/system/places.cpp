@@ -70,6 +70,57 @@ QString takeHomeFromUserDatabase()
     return QString();
 }
 
+QByteArray fileOnlyUserOrRootMayChange(const QByteArray& nativePath, bool everyoneMayRead)
+{
+    // Resolved by hand, a name at a time: each is looked at in a folder that
+    // was found to be one only they may change, so what was looked at stays.
+    constexpr int mostLinks = 40; // as the kernel allows
+    const uid_t user = ::geteuid();
+    const auto theirs = [user](const struct stat& st) { return st.st_uid == user || st.st_uid == 0; };
+    struct stat st {};
+    if (!nativePath.startsWith('/') || ::lstat("/", &st) != 0 || !onlyUserOrRootMayChange(st) ||
+        (everyoneMayRead && (st.st_mode & S_IXOTH) == 0))
+        return QByteArray();
+    QByteArrayList rest = nativePath.split('/');
+    QByteArray at; // the folder reached, "" for the root
+    int links = 0;
+    while (!rest.isEmpty()) {
+        const QByteArray name = rest.takeFirst();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            at.truncate(qMax<qsizetype>(at.lastIndexOf('/'), 0));
+            continue;
+        }
+        const QByteArray next = at + '/' + name;
+        if (::lstat(next.constData(), &st) != 0)
+            return QByteArray();
+        if (S_ISLNK(st.st_mode)) {
+            if (!theirs(st) || ++links > mostLinks)
+                return QByteArray();
+            QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
+            const ssize_t size = ::readlink(next.constData(), target.data(), size_t(target.size()));
+            if (size <= 0 || size >= target.size())
+                return QByteArray();
+            target.truncate(size);
+            rest = target.split('/') + rest;
+            if (target.startsWith('/'))
+                at.clear();
+            continue;
+        }
+        if (rest.isEmpty()) {
+            const bool fits = S_ISREG(st.st_mode) && theirs(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
+                              (!everyoneMayRead || (st.st_mode & S_IROTH) != 0);
+            return fits ? next : QByteArray();
+        }
+        // A folder, as anything followed by a name (or a "/") must be.
+        if (!onlyUserOrRootMayChange(st) || (everyoneMayRead && (st.st_mode & S_IXOTH) == 0))
+            return QByteArray();
+        at = next;
+    }
+    return QByteArray();
+}
+
 QString xdgHome(const char* variable, const QString& fallback)
 {
     const QString place = qEnvironmentVariable(variable);
