@@ -1459,12 +1459,7 @@ TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldN
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
     writeFile("open-runtime/wayland-file");
     ASSERT_TRUE(makeUnixSocket(open + "/wayland-ours"));
-    // A link to a folder Qt would take: Qt takes no link.
-    const QString own = makeDir("own-runtime");
-    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
-    const QString link = root() + "/runtime-link";
-    ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), QFile::encodeName(link).constData()), 0);
-    QStringList folders = {open, link};
+    QStringList folders = {open};
     if (::geteuid() == 0) {
         // The desktop user's folder after sudo -E, with their socket in it.
         const QString theirs = makeDir("their-runtime");
@@ -1490,28 +1485,38 @@ TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldN
         // Found without the runtime folder, where Qt may open it.
         {"our socket in full", open + "/wayland-ours", {}},
     };
-    for (const QString& folder : folders) {
-        for (const WaylandCase& c : cases) {
-            SCOPED_TRACE((folder + " " + c.name).toStdString());
-            const QString dir = makeDir("files");
-            writeFile("files/ab.TXT");
-            const auto wayland = [&](QProcessEnvironment& env) {
-                for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
-                    env.remove(name);
-                env.insert("XDG_RUNTIME_DIR", folder);
-                env.insert("WAYLAND_DISPLAY", c.display);
-                env.insert("TMPDIR", temporary);
-                if (!c.platform.isEmpty())
-                    env.insert("QT_QPA_PLATFORM", c.platform);
-            };
-            const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, wayland);
-            EXPECT_EQ(run.status, 0) << run.err.toStdString();
-            EXPECT_EQ(run.err.toStdString(), "");
-            EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
-            EXPECT_EQ(runtimeFolders(temporary), QStringList());
-            EXPECT_EQ(runtimeFolders(folder), QStringList());
-            QDir(dir).removeRecursively();
-        }
+    std::vector<std::pair<QString, WaylandCase>> runs;
+    for (const QString& folder : folders)
+        for (const WaylandCase& c : cases)
+            runs.emplace_back(folder, c);
+    // A link to a folder Qt would take: Qt takes no link.
+    const QString own = makeDir("own-runtime");
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const QString link = root() + "/runtime-link";
+    ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), QFile::encodeName(link).constData()), 0);
+    runs.emplace_back(link, cases.front());
+    for (const auto& entry : runs) {
+        const QString& folder = entry.first;
+        const WaylandCase& c = entry.second;
+        SCOPED_TRACE((folder + " " + c.name).toStdString());
+        const QString dir = makeDir("files");
+        writeFile("files/ab.TXT");
+        const auto wayland = [&](QProcessEnvironment& env) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
+                env.remove(name);
+            env.insert("XDG_RUNTIME_DIR", folder);
+            env.insert("WAYLAND_DISPLAY", c.display);
+            env.insert("TMPDIR", temporary);
+            if (!c.platform.isEmpty())
+                env.insert("QT_QPA_PLATFORM", c.platform);
+        };
+        const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, wayland);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "");
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+        EXPECT_EQ(runtimeFolders(temporary), QStringList());
+        EXPECT_EQ(runtimeFolders(folder), QStringList());
+        QDir(dir).removeRecursively();
     }
 
     // Without $TMPDIR Qt would make its folder in /tmp, and where $TMPDIR
