@@ -143,6 +143,7 @@ std::optional<QByteArray> readRegularNative(const QByteArray& path, bool followL
     return content;
 }
 
+// The same for a path as the program holds it.
 std::optional<QByteArray> readRegular(const QString& path, bool followLink, int* error = nullptr)
 {
     return readRegularNative(nativePath(path), followLink, error);
