@@ -13,6 +13,8 @@ int main(int argc, char** argv)
     // SIGTERM, SIGINT and SIGHUP end the program through its event loop, as
     // Cancel and the close button would; the status is then 128 + the signal.
     platform::ProgramStart start(argc, argv, platform::ProgramStart::QuitSignalsTaken::ThroughEventLoop);
+    if (start.refusedWithoutHome("Vexor Renamer: no home folder: ", "; nothing was done.\n"))
+        return 2;
     // An unattended run (from cron or ssh) needs no window: it runs on the
     // offscreen platform, its boxes on stderr. Any other start says why it
     // cannot start.

@@ -7,6 +7,8 @@
 int main(int argc, char** argv)
 {
     platform::ProgramStart start(argc, argv, platform::ProgramStart::QuitSignalsTaken::AsTheSystemDoes);
+    if (start.refusedWithoutHome("purgix: no home folder: ", "; nothing was removed.\n"))
+        return 2;
     // The question is the user's to answer, so without a display nothing is
     // removed.
     if (start.refusedWithoutDisplay("purgix: ", "; nothing was removed.\n"))

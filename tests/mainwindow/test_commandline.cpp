@@ -1332,8 +1332,9 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
 }
 
 // A display that is named but cannot be opened (its server gone, a plugin that
-// is not installed), where Qt alone aborts: an unattended run goes on
-// offscreen, a start that needs a window says what it tried and ends with 2.
+// is not installed or that cannot open, as linuxfb without its framebuffer),
+// where Qt alone aborts: an unattended run goes on offscreen, a start that
+// needs a window says what it tried and ends with 2.
 TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
 {
     storeUpperCase();
@@ -1355,6 +1356,13 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         {"plugin",
          {{"QT_QPA_PLATFORM", "nosuchplugin"}, {"DISPLAY", x}},
          "(tried nosuchplugin, as QT_QPA_PLATFORM names)"},
+        // Plugins that abort from within where they cannot open.
+        {"framebuffer",
+         {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}},
+         "(tried linuxfb:fb=/nonexistent, as QT_QPA_PLATFORM names)"},
+        {"framebuffer then x",
+         {{"QT_QPA_PLATFORM", "LinuxFB:fb=/nonexistent;xcb"}, {"DISPLAY", x}},
+         "(tried LinuxFB:fb=/nonexistent, xcb on DISPLAY=" + x + ", as QT_QPA_PLATFORM names)"},
     };
     for (const DeadCase& c : cases) {
         const auto dead = [&c](QProcessEnvironment& env) {
@@ -1405,6 +1413,7 @@ TEST_F(CommandLineTest, AGoodRunWithoutADisplayPrintsNothing)
         {"dead display", {{"DISPLAY", x}}, {}},
         {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}},
         {"minimal", {{"QT_QPA_PLATFORM", "minimal"}}, {}},
+        {"a framebuffer that is not there", {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}}, {}},
         {"after sudo", {{"XDG_RUNTIME_DIR", othersRuntime}}, {}},
         {"after su", {{"XDG_RUNTIME_DIR", openRuntime}, {"QT_QPA_PLATFORM", "minimal"}}, {}},
         {"another warning",
@@ -1506,10 +1515,56 @@ TEST_F(CommandLineTest, ARunWithoutARuntimeFolderMakesNoneOfQts)
     }
 }
 
-// A WAYLAND_DISPLAY that names no socket of ours, or a platform that opens no
-// Wayland display, keeps no runtime folder that Qt would not take (open to
-// others, or another user's after sudo -E): Qt is given a private one, makes
-// no "runtime-<user>" of its own beside $TMPDIR, and says nothing about it.
+// Without an absolute HOME the home folder is the user database's. Where that
+// names none that can be used (nobody's /nonexistent), both programs say so
+// and do nothing, rather than look for their files below "/".
+TEST_F(CommandLineTest, AStartWithoutAHomeFolderSaysSoAndDoesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a run as a user without a home folder";
+    const struct passwd* entry = ::getpwuid(nobody);
+    if (entry == nullptr || QFileInfo::exists(QFile::decodeName(entry->pw_dir)))
+        GTEST_SKIP() << "the user nobody has a home folder here";
+    const QByteArray databaseHome = entry->pw_dir;
+    const QString own = root() + "/nobody";
+    QDir().mkpath(own + "/music");
+    writeFileBytes(own + "/music/ab.TXT", "");
+    QString program;
+    QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
+    ASSERT_NO_FATAL_FAILURE(runAsNobody(program, args, own, {"", "/music", "/music/ab.TXT"}));
+    if (program.isEmpty())
+        GTEST_SKIP() << "running as root without setpriv";
+    QStringList purgixArgs = args.mid(0, 3) << QCoreApplication::applicationDirPath() + "/purgix";
+    const QString path = qEnvironmentVariable("PATH");
+    for (const std::optional<QString>& home : {std::optional<QString>(), std::optional<QString>("home")}) {
+        SCOPED_TRACE(home ? "a relative HOME" : "no HOME");
+        const auto noHome = [&](QProcessEnvironment& env) {
+            env.clear();
+            env.insert("PATH", path);
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            if (home)
+                env.insert("HOME", *home);
+        };
+        const QByteArray why = QByteArray(home ? "HOME is not absolute" : "HOME is not set") +
+                               ", and the home folder the user database names for user 65534, " + databaseHome +
+                               ", does not exist";
+        const Outcome run = runIn(args, noHome, QStringLiteral("/"), program);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.toStdString(),
+                  ("Vexor Renamer: no home folder: " + why + "; nothing was done.\n").toStdString());
+        EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files), QStringList{"ab.TXT"});
+        const Outcome purgix = runIn(purgixArgs, noHome, QStringLiteral("/"), program);
+        EXPECT_EQ(purgix.status, 2);
+        EXPECT_EQ(purgix.err.toStdString(),
+                  ("purgix: no home folder: " + why + "; nothing was removed.\n").toStdString());
+    }
+}
+
+// A WAYLAND_DISPLAY that names no socket of ours, one named in full, or a
+// platform that opens no Wayland display, keeps no runtime folder that Qt
+// would not take (open to others, another user's after sudo -E, or a link even
+// to a folder of ours): Qt is given a private one, makes no "runtime-<user>"
+// of its own beside $TMPDIR, and says nothing about it.
 TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldNotTake)
 {
     storeUpperCase();
@@ -1545,29 +1600,41 @@ TEST_F(CommandLineTest, AWaylandNameWithoutItsSocketKeepsNoRuntimeFolderQtWouldN
         {"our socket, offscreen", "wayland-ours", "offscreen"},
         {"our socket, minimal", "wayland-ours", "minimal"},
         {"our socket in full, offscreen", open + "/wayland-ours", "offscreen"},
+        // Found without the runtime folder, where Qt may open it.
+        {"our socket in full", open + "/wayland-ours", {}},
     };
-    for (const QString& folder : folders) {
-        for (const WaylandCase& c : cases) {
-            SCOPED_TRACE((folder + " " + c.name).toStdString());
-            const QString dir = makeDir("files");
-            writeFile("files/ab.TXT");
-            const auto wayland = [&](QProcessEnvironment& env) {
-                for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
-                    env.remove(name);
-                env.insert("XDG_RUNTIME_DIR", folder);
-                env.insert("WAYLAND_DISPLAY", c.display);
-                env.insert("TMPDIR", temporary);
-                if (!c.platform.isEmpty())
-                    env.insert("QT_QPA_PLATFORM", c.platform);
-            };
-            const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, wayland);
-            EXPECT_EQ(run.status, 0) << run.err.toStdString();
-            EXPECT_EQ(run.err.toStdString(), "");
-            EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
-            EXPECT_EQ(runtimeFolders(temporary), QStringList());
-            EXPECT_EQ(runtimeFolders(folder), QStringList());
-            QDir(dir).removeRecursively();
-        }
+    std::vector<std::pair<QString, WaylandCase>> runs;
+    for (const QString& folder : folders)
+        for (const WaylandCase& c : cases)
+            runs.emplace_back(folder, c);
+    // A link to a folder Qt would take: Qt takes no link.
+    const QString own = makeDir("own-runtime");
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const QString link = root() + "/runtime-link";
+    ASSERT_EQ(::symlink(QFile::encodeName(own).constData(), QFile::encodeName(link).constData()), 0);
+    runs.emplace_back(link, cases.front());
+    for (const auto& entry : runs) {
+        const QString& folder = entry.first;
+        const WaylandCase& c = entry.second;
+        SCOPED_TRACE((folder + " " + c.name).toStdString());
+        const QString dir = makeDir("files");
+        writeFile("files/ab.TXT");
+        const auto wayland = [&](QProcessEnvironment& env) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "XDG_SESSION_TYPE"})
+                env.remove(name);
+            env.insert("XDG_RUNTIME_DIR", folder);
+            env.insert("WAYLAND_DISPLAY", c.display);
+            env.insert("TMPDIR", temporary);
+            if (!c.platform.isEmpty())
+                env.insert("QT_QPA_PLATFORM", c.platform);
+        };
+        const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, wayland);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(run.err.toStdString(), "");
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+        EXPECT_EQ(runtimeFolders(temporary), QStringList());
+        EXPECT_EQ(runtimeFolders(folder), QStringList());
+        QDir(dir).removeRecursively();
     }
 
     // Without $TMPDIR Qt would make its folder in /tmp, and where $TMPDIR

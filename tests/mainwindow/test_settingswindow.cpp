@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 void click(QAbstractButton* b)
@@ -313,6 +315,8 @@ TEST_F(SettingsFromMainTest, OkKeepsThunarsOwnActionsAndNamesAPlaceItCannotWrite
                                 "<icon>utilities-terminal</icon><name>Open Terminal Here</name>"
                                 "<command>exo-open --working-directory %f --launch TerminalEmulator</command>"
                                 "<directories/></action>\n</actions>\n";
+    // For every user to read, as in /etc/xdg: a run as root copies no other.
+    ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
     QDir().mkpath(systemConfig() + "/Thunar");
     {
         QFile f(systemConfig() + "/Thunar/uca.xml");

@@ -120,6 +120,13 @@ const QByteArray thunarDefaults = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 
 class FileManagerEntryTest : public TempEnv {
 protected:
+    // Thunar's defaults below root() are for every user to read, as in
+    // /etc/xdg: a run as root copies no other.
+    void SetUp() override
+    {
+        TempEnv::SetUp();
+        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
+    }
     FileManagerPlaces places() const { return fileManagerPlaces(); }
     QStringList ownFiles() const
     {
@@ -702,4 +709,76 @@ TEST_F(FileManagerEntryTest, ARootSaveFollowsNoFolderLinkTheUserPlanted)
                                       "change; a run as root does not follow it");
     }
     EXPECT_EQ(fileBytes(roots + "/Thunar/uca.xml"), rootsThunar);
+}
+
+// Root's save with the user's folders and $XDG_CONFIG_DIRS (sudo -E) starts
+// the user's Thunar file from Thunar's defaults only where every user may
+// read them and no other user may change them: a file of root's that the user
+// could not read never reaches the user's copy.
+TEST_F(FileManagerEntryTest, ARootSaveCopiesNoDefaultsTheUserCouldNotRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QByteArray secret = QByteArray(thunarDefaults).replace("Open Terminal Here", "SECRET-ACTION");
+    const QString config = root() + "/config";
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_EQ(::chown(QFile::encodeName(config).constData(), user, user), 0);
+    const QString defaults = defaultsFile();
+    const auto chmodded = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    const auto chowned = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool()> make; // after the defaults were written, mode 0644, in folders of mode 0755
+        bool copied;
+    };
+    const Case cases[] = {
+        {"readable by every user", [] { return true; }, true},
+        {"for root alone", [&] { return chmodded(defaults, 0600); }, false},
+        {"for root's group", [&] { return chmodded(defaults, 0640); }, false},
+        {"in a folder only root may enter", [&] { return chmodded(systemConfig() + "/Thunar", 0700); }, false},
+        {"the user's file", [&] { return chowned(defaults); }, false},
+        {"in a folder another user may change", [&] { return chowned(systemConfig() + "/Thunar"); }, false},
+        {"in a folder open to everyone", [&] { return chmodded(systemConfig() + "/Thunar", 0777); }, false},
+        {"root's link to it",
+         [&] {
+             return QFile::rename(defaults, systemConfig() + "/shipped.xml") &&
+                    QFile::link(systemConfig() + "/shipped.xml", defaults);
+         },
+         true},
+        {"the user's link to it",
+         [&] {
+             return QFile::rename(defaults, systemConfig() + "/shipped.xml") &&
+                    QFile::link(systemConfig() + "/shipped.xml", defaults) && chowned(defaults);
+         },
+         false},
+        {"root's link to a file for root alone",
+         [&] {
+             return QFile::rename(defaults, systemConfig() + "/shipped.xml") &&
+                    chmodded(systemConfig() + "/shipped.xml", 0600) &&
+                    QFile::link(systemConfig() + "/shipped.xml", defaults);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(systemConfig()).removeRecursively();
+        QFile::remove(places().thunar);
+        writeFileBytes(defaults, secret);
+        ASSERT_TRUE(chmodded(defaults, 0644));
+        ASSERT_TRUE(chmodded(systemConfig(), 0755));
+        ASSERT_TRUE(chmodded(systemConfig() + "/Thunar", 0755));
+        ASSERT_TRUE(c.make());
+        ASSERT_EQ(writeFileManagerEntries("/usr/bin/vexorren"), none);
+        const QByteArray started = fileBytes(places().thunar);
+        EXPECT_EQ(started.contains("SECRET-ACTION"), c.copied);
+        EXPECT_EQ(thunarArguments(started, "/x"), QStringList({"/usr/bin/vexorren", "/p", "/x"}));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(places().thunar).constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, user);
+    }
 }

@@ -14,7 +14,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +254,89 @@ TEST_F(LauncherSearch, LooksOnlyInAbsolutePathEntries)
         EXPECT_EQ(QFileInfo::exists(absolute + "/ran"), c.opened);
         EXPECT_FALSE(QFileInfo::exists(started + "/ran"));
         EXPECT_FALSE(QFileInfo::exists(started + "/bin/ran"));
+    }
+}
+
+// As root, whose PATH may be another user's (su -m), a launcher counts only
+// where no other user may change it or put another in its place: every folder
+// on its way, every link to it and the file itself are root's and nobody else
+// may write them (a folder may have the sticky bit instead). Another one is
+// passed over, as if there were none.
+TEST_F(LauncherSearch, AsRootOnlyALauncherNoOtherUserMayChangeRuns)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs with another user's PATH";
+    constexpr uid_t user = 65534;
+    const QString ran = work() + "/ran";
+    const auto mode = [](const QString& path, mode_t m) {
+        return ::chmod(QFile::encodeName(path).constData(), m) == 0;
+    };
+    const auto theirs = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+    };
+    const auto link = [](const QString& from, const QString& to) {
+        return QFile::remove(from) && QFile::link(to, from);
+    };
+    struct Case {
+        const char* name;
+        // With `bin` the PATH entry, holding the launcher, in `top`; `other`
+        // a folder of root's beside it that holds a launcher too.
+        std::function<bool(const QString& top, const QString& bin, const QString& other)> make;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"root's", [](auto&, auto&, auto&) { return true; }, true},
+        {"in a sticky folder open to all", [&](auto&, auto& bin, auto&) { return mode(bin, 01777); }, true},
+        {"root's link to root's",
+         [&](auto&, auto& bin, auto& other) { return link(bin + "/xdg-open", other + "/xdg-open"); }, true},
+        {"an entry that is root's link to root's folder",
+         [&](auto&, auto& bin, auto& other) { return QDir(bin).removeRecursively() && QFile::link(other, bin); }, true},
+        {"in the user's folder", [&](auto&, auto& bin, auto&) { return theirs(bin); }, false},
+        {"below the user's folder", [&](auto& top, auto&, auto&) { return theirs(top); }, false},
+        {"in a folder open to all", [&](auto&, auto& bin, auto&) { return mode(bin, 0777); }, false},
+        {"in a folder its group may write", [&](auto&, auto& bin, auto&) { return mode(bin, 0775); }, false},
+        {"the user's, in a sticky folder",
+         [&](auto&, auto& bin, auto&) { return mode(bin, 01777) && theirs(bin + "/xdg-open"); }, false},
+        {"the user's", [&](auto&, auto& bin, auto&) { return theirs(bin + "/xdg-open"); }, false},
+        {"others may write it", [&](auto&, auto& bin, auto&) { return mode(bin + "/xdg-open", 0757); }, false},
+        {"the user's link to root's",
+         [&](auto&, auto& bin, auto& other) {
+             return link(bin + "/xdg-open", other + "/xdg-open") && theirs(bin + "/xdg-open");
+         },
+         false},
+        {"root's link to one in the user's folder",
+         [&](auto&, auto& bin, auto& other) { return link(bin + "/xdg-open", other + "/xdg-open") && theirs(other); },
+         false},
+        {"an entry that is the user's link to root's folder",
+         [&](auto&, auto& bin, auto& other) {
+             return QDir(bin).removeRecursively() && QFile::link(other, bin) && theirs(bin);
+         },
+         false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = makeDir(QStringLiteral("case%1").arg(++made));
+        const QString bin = makeDir(QStringLiteral("case%1/bin").arg(made));
+        const QString other = makeDir(QStringLiteral("case%1/other").arg(made));
+        for (const QString& folder : {bin, other}) {
+            QFile f(folder + "/xdg-open");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(FakeLauncher::script("echo \"$0\" > '" + QFile::encodeName(ran) + "'"));
+            f.close();
+            ASSERT_TRUE(mode(folder + "/xdg-open", 0755));
+        }
+        ASSERT_TRUE(c.make(top, bin, other));
+        QFile::remove(ran);
+        const VariableScope path("PATH", QFile::encodeName(bin));
+        platform::QtUiService ui;
+        QObject context;
+        std::vector<bool> answers;
+        ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
+                   [&answers](bool opened) { answers.push_back(opened); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000));
+        EXPECT_EQ(answers[0], c.runs);
+        EXPECT_EQ(QFileInfo::exists(ran), c.runs);
     }
 }
 

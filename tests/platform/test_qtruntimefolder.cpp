@@ -1,7 +1,7 @@
 // While Qt starts, $XDG_RUNTIME_DIR names a folder: a private one of ours
-// where it named none Qt takes, so Qt makes none of its own, unless it holds
-// the socket of a Wayland display of ours that Qt may open; then it is as it
-// was.
+// where it named none Qt takes (a link to one is none), so Qt makes none of
+// its own, unless it holds the socket of a Wayland display of ours, named by a
+// relative $WAYLAND_DISPLAY, that Qt may open; then it is as it was.
 #include "platform/system/qtruntimefolder.h"
 #include "test_support.h"
 
@@ -37,6 +37,9 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
     writeFile("with-socket/wayland-file");
     ASSERT_EQ(::symlink("wayland-0", QFile::encodeName(withSocket + "/wayland-link").constData()), 0);
     ASSERT_TRUE(makeUnixSocket(othersFolder + "/wayland-0"));
+    // Links to folders Qt would take, and to one holding our display.
+    ASSERT_EQ(::symlink("own", QFile::encodeName(work() + "/own-link").constData()), 0);
+    ASSERT_EQ(::symlink("with-socket", QFile::encodeName(work() + "/socket-link").constData()), 0);
     const QString ownSocketFolder = makeDir("own-socket");
     ASSERT_EQ(::chmod(QFile::encodeName(ownSocketFolder).constData(), 0700), 0);
     ASSERT_TRUE(makeUnixSocket(ownSocketFolder + "/wayland-0"));
@@ -61,6 +64,10 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
         {"a folder of ours", QFile::encodeName(ownFolder), false},
         {"a folder of ours on the offscreen platform", QFile::encodeName(ownFolder), false, std::nullopt, "offscreen"},
         {"a folder of ours with our Wayland display", QFile::encodeName(ownSocketFolder), false, "wayland-0"},
+        // Qt takes no link, not even one to a folder it would take.
+        {"a link to a folder of ours", QFile::encodeName(work() + "/own-link"), true},
+        {"a link to a folder of ours on the offscreen platform", QFile::encodeName(work() + "/own-link"), true,
+         std::nullopt, "offscreen"},
         // Qt would not take these and would make one of its own beside them.
         {"a folder open to others", QFile::encodeName(openFolder), true},
         {"another user's folder", QFile::encodeName(othersFolder), true},
@@ -68,8 +75,16 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
         // socket of ours and Qt may open it.
         {"a folder holding our Wayland display", QFile::encodeName(withSocket), false, "wayland-0"},
         {"the same, the platform chosen by Qt", QFile::encodeName(withSocket), false, "wayland-0", std::nullopt},
-        {"the same, named in full", QFile::encodeName(openFolder), false,
+        {"a link to a folder holding our Wayland display", QFile::encodeName(work() + "/socket-link"), false,
+         "wayland-0"},
+        // A name in full is found without the runtime folder, which then
+        // stays only where Qt takes it.
+        {"our Wayland display named in full", QFile::encodeName(openFolder), true,
          QFile::encodeName(withSocket + "/elsewhere-0")},
+        {"the same in the folder named", QFile::encodeName(withSocket), true,
+         QFile::encodeName(withSocket + "/wayland-0")},
+        {"the same in a folder of ours", QFile::encodeName(ownFolder), false,
+         QFile::encodeName(withSocket + "/wayland-0")},
         {"another user's folder holding our Wayland display", QFile::encodeName(othersFolder), false, "wayland-0"},
         {"the same on the offscreen platform", QFile::encodeName(withSocket), true, "wayland-0", "offscreen"},
         {"the same on the minimal platform", QFile::encodeName(withSocket), true, "wayland-0", "minimal"},

@@ -157,6 +157,10 @@ TEST_F(PurgixTest, WithoutADisplayNothingIsRemoved)
          "purgix: no display could be opened (tried xcb on DISPLAY=" + x.toUtf8() + "); nothing was removed."},
         {{{"QT_QPA_PLATFORM", "nosuchplugin"}},
          "purgix: no display could be opened (tried nosuchplugin, as QT_QPA_PLATFORM names); nothing was removed."},
+        // Qt alone would abort within the plugin.
+        {{{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}},
+         "purgix: no display could be opened (tried linuxfb:fb=/nonexistent, as QT_QPA_PLATFORM names); nothing was "
+         "removed."},
     };
     for (const auto& [set, line] : cases) {
         QProcess p;

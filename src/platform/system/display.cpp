@@ -1,8 +1,18 @@
 #include "platform/system/display.h"
+#include "platform/system/signalhold.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -52,6 +62,97 @@ QString described(const QString& item)
     return text;
 }
 
+// Whether Qt needs no trial run of the platforms `list` names before it
+// reaches one that always opens: each of them gives way to the next where it
+// cannot open.
+bool triedSafely(const QByteArray& list)
+{
+    for (const QByteArray& item : list.split(';')) {
+        const QByteArray key = item.split(':').constFirst().trimmed().toLower();
+        if (key.isEmpty() || key == "xcb" || key.startsWith("wayland"))
+            continue;
+        return key == "offscreen" || key == "minimal";
+    }
+    return true;
+}
+
+// How long a wait for the child goes between looks at a signal that asks
+// the program to end.
+constexpr int kSignalLookMs = 200;
+
+// Whether Qt, started on the platforms QT_QPA_PLATFORM names, opens one with
+// a screen on which a window can be made: tried in a child process, which a
+// platform that cannot open may abort. False where no child could be started,
+// or where a signal asked the program to end before the child answered.
+bool opensInChild()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        // It ends with this program, and an abort leaves no core file.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+        const rlimit noCore = {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        // What Qt says on its way is the program's to say, or not.
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0 || ::dup2(null, STDERR_FILENO) < 0)
+            ::_exit(1);
+        bool opened = false;
+        {
+            int argc = 1;
+            char name[] = "vexorren";
+            char* argv[] = {name, nullptr};
+            const QGuiApplication app(argc, argv);
+            if (!QGuiApplication::screens().isEmpty()) {
+                QWindow window;
+                window.create();
+                opened = window.handle() != nullptr;
+            }
+            // Ended here, so a platform that changed the console (linuxfb
+            // puts it in graphics mode) puts it back before the program opens it.
+        }
+        const char answer = opened ? '1' : '0';
+        const ssize_t written = ::write(fds[1], &answer, 1);
+        ::_exit(written == 1 ? 0 : 1);
+    }
+    ::close(fds[1]);
+    if (child < 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    char answer = '0';
+    bool heard = false; // the answer, or the end without one
+    while (!heard && heldSignal() == 0) {
+        pollfd ready{fds[0], POLLIN, 0};
+        const int n = ::poll(&ready, 1, kSignalLookMs);
+        if (n < 0 && errno != EINTR)
+            break;
+        if (n <= 0)
+            continue;
+        const ssize_t got = ::read(fds[0], &answer, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        heard = true;
+        if (got == 0)
+            answer = '0';
+    }
+    ::close(fds[0]);
+    // The answer is the child's last step; a child not heard is given up on.
+    if (!heard)
+        ::kill(child, SIGKILL);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return heard && answer == '1';
+}
+
 } // namespace
 
 DisplayChoice::DisplayChoice()
@@ -81,6 +182,14 @@ DisplayChoice::DisplayChoice()
     if (!list.isEmpty())
         list += ';';
     qputenv(kVariable, list + QByteArray(kOffscreen.data(), kOffscreen.size()));
+}
+
+void DisplayChoice::tryWhereQtMayAbort()
+{
+    const QByteArray list = qgetenv(kVariable);
+    if (triedSafely(list) || opensInChild())
+        return;
+    qputenv(kVariable, QByteArray(kOffscreen.data(), kOffscreen.size()));
 }
 
 bool DisplayChoice::opened()

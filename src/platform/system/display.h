@@ -11,11 +11,22 @@ namespace platform {
 // X server is gone, a compositor that quit, a plugin that is not installed.
 // So a program gives Qt the platforms it would try anyway, in Qt's own order,
 // with the offscreen platform last, and once the application object exists
-// asks whether Qt had to fall back on that one.
+// asks whether Qt had to fall back on that one. A platform whose plugin itself
+// aborts where it cannot open is tried in a child process first.
 class DisplayChoice {
 public:
     // Before the application object exists: sets QT_QPA_PLATFORM to that list.
     DisplayChoice();
+    // Qt goes on to the next platform of its list where xcb or Wayland cannot
+    // open, and offscreen and minimal always open; any other plugin may end the
+    // program from within where it cannot (linuxfb without a framebuffer, eglfs
+    // without a DRM device, minimalegl without EGL: Qt aborts). Where the list
+    // reaches such a platform, Qt is first started on it in a child process,
+    // and where that child ends without a screen and a window made on it, Qt
+    // is given the offscreen platform alone, as where no display can be
+    // opened. Called after the runtime folder is in place (the child starts
+    // Qt as the program would) and before the application object.
+    void tryWhereQtMayAbort();
     // Once the application object exists: puts QT_QPA_PLATFORM back as it
     // was, so that the programs started from here choose their own, and tells
     // whether a platform the environment names was opened (false: Qt fell back

@@ -113,12 +113,11 @@ QString notRead(int err)
 // The content of a regular file, read without following a link and without
 // blocking on a FIFO; nullopt when it is anything else or cannot be read, with
 // the reason in `error`.
-std::optional<QByteArray> readRegular(const QString& path, bool followLink, int* error = nullptr)
+std::optional<QByteArray> readRegularNative(const QByteArray& path, bool followLink, int* error = nullptr)
 {
     int ignored = 0;
     int& err = error ? *error : ignored;
-    const int fd =
-        ::open(nativePath(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         err = errno;
         return std::nullopt;
@@ -142,6 +141,12 @@ std::optional<QByteArray> readRegular(const QString& path, bool followLink, int*
         return std::nullopt;
     }
     return content;
+}
+
+// The same for a path as the program holds it.
+std::optional<QByteArray> readRegular(const QString& path, bool followLink, int* error = nullptr)
+{
+    return readRegularNative(nativePath(path), followLink, error);
 }
 
 // Puts a new file in the place of `path` in one step: written beside it, then
@@ -185,13 +190,26 @@ QByteArray startMark(const QByteArray& left)
     return startMarkBegin + QCryptographicHash::hash(left, QCryptographicHash::Sha256).toHex() + startMarkEnd;
 }
 
+// Thunar's defaults for a copy: as root ($XDG_CONFIG_DIRS may be the user's,
+// and a file of root's must not end up in the user's copy) only a file every
+// user may read and no other user may change, by its path without links.
+std::optional<QByteArray> thunarDefaults()
+{
+    const QString defaults = thunarDefaultsFile();
+    if (defaults.isEmpty())
+        return std::nullopt;
+    if (::geteuid() != 0)
+        return readRegular(defaults, true);
+    const QByteArray readable = fileOnlyUserOrRootMayChange(nativePath(defaults), true);
+    return readable.isEmpty() ? std::nullopt : readRegularNative(readable, false);
+}
+
 // A new Thunar file: Thunar's defaults with our element, or only our element
 // when there are none or they do not parse.
 QByteArray startedThunarFile(const QString& element)
 {
     std::optional<QByteArray> with;
-    const QString defaults = thunarDefaultsFile();
-    if (const std::optional<QByteArray> copy = defaults.isEmpty() ? std::nullopt : readRegular(defaults, true))
+    if (const std::optional<QByteArray> copy = thunarDefaults())
         with = thunarFileWith(*copy, element);
     if (!with)
         with = thunarFileWith(thunarEmptyFile, element);

@@ -1,4 +1,5 @@
 #include "platform/system/launcher.h"
+#include "platform/system/places.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -189,13 +190,22 @@ private:
 // The first "xdg-open" on PATH that is an executable regular file, empty
 // where there is none. Only absolute entries are searched: a relative one
 // (or an empty one, which stands for the current folder) would run whatever
-// lies in the folder the program was started in.
+// lies in the folder the program was started in. As root, whose PATH may be
+// another user's (su -m), only a launcher that no other user may change or put
+// in its place counts, by its path without links (see
+// fileOnlyUserOrRootMayChange); one that another user may is passed over.
 QByteArray findLauncher()
 {
+    const bool root = ::geteuid() == 0;
     for (const QByteArray& entry : qgetenv("PATH").split(':')) {
         if (!entry.startsWith('/'))
             continue;
-        const QByteArray candidate = entry + "/xdg-open";
+        QByteArray candidate = entry + "/xdg-open";
+        if (root) {
+            candidate = fileOnlyUserOrRootMayChange(candidate, false);
+            if (candidate.isEmpty())
+                continue;
+        }
         struct stat st {};
         if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::faccessat(AT_FDCWD, candidate.constData(), X_OK, AT_EACCESS) == 0)

@@ -8,7 +8,8 @@ class QObject;
 namespace platform {
 
 // Hands `url` to the desktop's launcher (`xdg-open`, looked up in PATH's
-// absolute entries) and never waits for it: the launcher may take seconds,
+// absolute entries; as root only where no other user may change it) and
+// never waits for it: the launcher may take seconds,
 // or run as long as the program it started. `done` hears the outcome later,
 // from the event loop: true when the launcher ended with status 0; false
 // when there is none, it could not be started, it was killed or it ended

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -11,10 +12,30 @@ QString programFolder();
 // or `fallback` below the home folder when it is unset, empty or relative: the
 // base-directory rules make a relative one invalid.
 QString xdgHome(const char* variable, const QString& fallback);
+// Where $HOME is unset, empty or not absolute, sets it to the effective
+// user's home folder from the user database, so that the settings, the logs
+// and the file-manager files (and what Qt and the programs started from here
+// look for below the home folder) are never looked for below "/": that folder
+// is taken where it is absolute, not the root of the file system, and is a
+// folder. Called first thing, before Qt reads $HOME. Empty, or why there is no
+// home folder ("HOME is not set, and ..."), when nothing fits; $HOME is then
+// as it was and the program must not start.
+QString takeHomeFromUserDatabase();
 // Removes relative XDG base directories from the environment, so Qt's own
 // lookups (the settings store among them) fall back to the home folder as well.
 // Called first thing, before Qt reads them.
 void ignoreRelativeXdgPlaces();
+// The file at `nativePath` (absolute) by a path without links, where no user
+// but the effective one and root may change what the path names, so that it
+// may be opened or run by that path after this look: every folder on the way
+// is one of theirs that nobody else may write, or one with the sticky bit
+// (onlyUserOrRootMayChange), every link followed is theirs, in such a folder,
+// and so is the file, a regular file nobody else may write. With
+// `everyoneMayRead` every user could also read it: each folder on the way
+// searchable by others, the file readable by them. Empty where not, or where
+// nothing is there. For a run as root, whose PATH or $XDG_CONFIG_DIRS another
+// user may have set.
+QByteArray fileOnlyUserOrRootMayChange(const QByteArray& nativePath, bool everyoneMayRead);
 // programFolder() + "/" + name.
 QString programFile(const QString& name);
 // A file shipped with the program (the help page): share/vexorren/ beside the

@@ -30,32 +30,33 @@ bool waylandMayBeChosen()
     return false;
 }
 
-// Whether $WAYLAND_DISPLAY names a socket of the user's: in the runtime
-// folder `runtime`, or where it says when it is absolute. Another user's
-// socket, or a file of any other kind, names no display of ours.
-bool ownWaylandSocket(const QByteArray& runtime)
+// Whether a relative $WAYLAND_DISPLAY names a socket of the user's in the
+// runtime folder `runtime`. Another user's socket, or a file of any other
+// kind, names no display of ours; an absolute name is found without the
+// runtime folder.
+bool ownWaylandSocketIn(const QByteArray& runtime)
 {
     const QByteArray display = qgetenv("WAYLAND_DISPLAY");
-    if (display.isEmpty())
+    if (display.isEmpty() || display.startsWith('/'))
         return false;
-    const QByteArray socket = display.startsWith('/') ? display : runtime + '/' + display;
+    const QByteArray socket = runtime + '/' + display;
     struct stat st {};
     return ::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid();
 }
 
-// Whether the folder the variable names stays as it is: one Qt takes (ours,
-// a folder, and for us alone), or one that holds the socket of a Wayland
-// display Qt may open, which the window needs. For any other folder Qt would
-// make one of its own in the temporary folder.
+// Whether the folder the variable names stays as it is: one Qt takes, or one
+// that holds the socket of a Wayland display Qt may open, which the window
+// needs. For any other folder Qt would make one of its own in the temporary
+// folder.
 bool keptAsItIs()
 {
     const QByteArray path = qgetenv(kVariable);
-    struct stat st {};
-    if (!path.startsWith('/') || ::stat(path.constData(), &st) != 0)
+    if (!path.startsWith('/'))
         return false;
-    if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700)
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0 && isPrivateFolder(st))
         return true;
-    return waylandMayBeChosen() && ownWaylandSocket(path);
+    return waylandMayBeChosen() && ownWaylandSocketIn(path);
 }
 
 } // namespace

@@ -9,23 +9,28 @@
 namespace platform {
 
 // Qt looks into its runtime folder while the application object is made, and
-// makes one where $XDG_RUNTIME_DIR names none: the folder it names, or, where
-// it is unset, a "runtime-<user>" folder in the temporary folder, or at the
-// root of the file system where $TMPDIR names nothing (from cron), which then
-// stays there and which no other user can make theirs, who are told so on
-// every start. Made just before the application object and ended just after
-// it, this gives Qt a private scratch folder to look into instead where the
-// variable names nothing Qt takes (also a folder that is another user's, as
-// after sudo -E, or open to others), so that nothing is made where the
-// program does not work; then $XDG_RUNTIME_DIR is as it was, for Qt and for
-// any program started. A folder that holds the socket of a Wayland display
-// of the user's (a socket the effective user owns, named by $WAYLAND_DISPLAY
-// there, or in full) stays as it is where Qt may open that display: the
-// window needs it. On the offscreen or minimal platform nothing needs it.
-// Made after the display choice, it reads the platforms Qt will try from
-// $QT_QPA_PLATFORM. A name without its socket, or another user's socket (the
-// desktop user's, after sudo -E), keeps nothing: the folder is replaced as
-// any other that Qt would not take.
+// makes one where $XDG_RUNTIME_DIR names none it takes: it takes only a
+// folder of the effective user's whose permissions are 0700, and no link, not
+// even one to such a folder. This keeps only what isPrivateFolder allows, which
+// lets no sticky, setgid or setuid bit pass either: such a rare folder is
+// replaced too, which Qt does not notice. For any other value Qt makes a
+// "runtime-<user>" folder in the temporary folder, or at the root of the file
+// system where $TMPDIR names nothing (from cron), which then stays there and
+// which no other user can make theirs, who are told so on every start. Made
+// just before the application object and ended just after it, this gives Qt a
+// private scratch folder to look into instead wherever the variable names no
+// folder Qt takes (a link, another user's folder as after sudo -E, one open to
+// others), so that nothing is made where the program does not work; then
+// $XDG_RUNTIME_DIR is as it was, for Qt and for any program started.
+// One other folder stays as it is: one that holds the socket of a Wayland
+// display of the user's named by a relative $WAYLAND_DISPLAY, a socket the
+// effective user owns, where Qt may open that display, for the display is
+// found only there (where Qt does not take that folder it still makes its
+// own: the display comes first). An absolute $WAYLAND_DISPLAY is found without the runtime
+// folder and keeps nothing, and on the offscreen or minimal platform nothing
+// needs the folder. Made after the display choice, it reads the platforms Qt
+// will try from $QT_QPA_PLATFORM. A name without its socket, or another
+// user's socket (the desktop user's, after sudo -E), keeps nothing.
 class QtRuntimeFolder {
 public:
     QtRuntimeFolder();

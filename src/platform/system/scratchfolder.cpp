@@ -89,12 +89,6 @@ void removeContents(int dir, int depth)
     }
 }
 
-// Whether `st` is a scratch folder as a run of ours leaves it.
-bool isOwnFolder(const struct stat& st)
-{
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
-}
-
 // Removes the folders of ended runs from the safe place `place`.
 void removeLeftoversIn(const QByteArray& place)
 {
@@ -117,7 +111,7 @@ void removeLeftoversIn(const QByteArray& place)
     }
     for (const auto& [name, pid] : found) {
         struct stat st {};
-        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isOwnFolder(st))
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !isPrivateFolder(st))
             continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH)
             continue;
@@ -127,7 +121,7 @@ void removeLeftoversIn(const QByteArray& place)
         struct stat opened {};
         // A run that lives in another pid namespace still holds its lock.
         if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino &&
-            isOwnFolder(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            isPrivateFolder(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             removeContents(fd, 0);
             ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
         }
@@ -192,6 +186,11 @@ QByteArray folderName()
 }
 
 } // namespace
+
+bool isPrivateFolder(const struct stat& st)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+}
 
 ScratchFolder::ScratchFolder(const QStringList& candidates)
 {

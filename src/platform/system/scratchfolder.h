@@ -6,7 +6,14 @@
 
 #include <sys/types.h>
 
+struct stat;
+
 namespace platform {
+
+// A folder for the effective user alone: a directory of theirs with mode 0700,
+// `st` from lstat or fstat, so a link to one is none. What a scratch folder is
+// once made, and a runtime folder that QtRuntimeFolder leaves to Qt as it is.
+bool isPrivateFolder(const struct stat& st);
 
 // A folder of our own for files that must exist only for a moment (QSettings
 // reads and writes files, never bytes in memory): made with a name nobody can
