@@ -56,7 +56,7 @@ std::optional<bool> lockedByAny(ino_t ino)
 // name there.
 class LockPlace {
 public:
-    explicit LockPlace(const QByteArray& native) : fd_(openOwnFolderOf(native, name_)), error_(fd_ < 0 ? errno : 0) {}
+    explicit LockPlace(const QByteArray& native) : fd_(openOwnFolderOf(native, name_)) {}
     ~LockPlace()
     {
         if (fd_ >= 0)
@@ -66,12 +66,10 @@ public:
     LockPlace& operator=(const LockPlace&) = delete;
     int folder() const { return fd_; }
     const QByteArray& name() const { return name_; }
-    int error() const { return error_; }
 
 private:
     QByteArray name_;
     int fd_;
-    int error_;
 };
 
 // Whether `name` in `folder` is still the file `seen` (a link is never

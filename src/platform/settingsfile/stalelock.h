@@ -70,10 +70,10 @@ struct LockInfo {
 std::optional<LockInfo> readLockInfo(const QString& lockName);
 
 // A lock as QLockFile makes it (see above): a file of the holder's own made
-// only where none is (0666 less the umask; as root, made by an exclusive
-// create in the held folder, so it follows no link), flocked at once, then
-// naming the holder as QLockFile names it (pid, the executable's file name,
-// host name, machine and boot ids); it goes when this object does. Unlike
+// only where none is (0666 less the umask), by an exclusive create in the
+// held folder that follows no link, flocked at once, then naming the holder
+// as QLockFile names it (pid, the executable's file name, host name, machine
+// and boot ids); it goes when this object does. Unlike
 // QLockFile, it reads another's lock file no further than maxLockFileSize.
 // Like QLockFile's default, a lock file that nobody holds an flock on and
 // that was not touched for 30 seconds is taken over where it may be opened
