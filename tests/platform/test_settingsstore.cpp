@@ -1520,6 +1520,35 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
     }
 }
 
+// A judge that is not root cannot look at the program a process of root's
+// runs: as for QLockFile, the lock it names is then no live holder's, whatever
+// program (or none) the file names. Only its flock would keep it.
+TEST_F(UsersStoreTest, AHolderWhoseProgramCannotBeLookedAtHoldsNoLock)
+{
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(child.waitForStarted());
+    const QByteArray pid = QByteArray::number(child.processId());
+    const QByteArray program =
+        QFile::encodeName(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + pid + "/exe")).fileName());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QString lock = root() + "/config/judged.lock";
+    for (const QByteArray& named : {program, QByteArray()}) {
+        SCOPED_TRACE(named.toStdString());
+        writeFileBytes(lock, pid + "\n" + named + "\n" + host + "\n");
+        // The user's, so that QLockFile may take it over.
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), user, userGroup), 0);
+        const ActingUser acting(user, userGroup, {userGroup});
+        ASSERT_TRUE(acting.ok());
+        EXPECT_TRUE(platform::lockHolderEnded(lock));
+        QLockFile judge(lock);
+        EXPECT_TRUE(judge.tryLock(0));
+        judge.unlock();
+    }
+    child.kill();
+    child.waitForFinished();
+}
+
 // As root, a lock file that is the user's link names no holder and is never
 // read: nothing of the file it leads to (root's alone) is told, and the
 // failure names the link instead.

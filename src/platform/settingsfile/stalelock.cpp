@@ -229,7 +229,12 @@ bool LockInfo::onThisComputer() const
 
 bool LockInfo::holderRuns() const
 {
-    return onThisComputer() && processLives(pid) && QString::fromUtf8(executableName(pid)) == program;
+    // An executable that cannot be looked at is no program's, also not the
+    // one of an empty line.
+    if (!onThisComputer() || !processLives(pid))
+        return false;
+    const QByteArray running = executableName(pid);
+    return !running.isEmpty() && QString::fromUtf8(running) == program;
 }
 
 std::optional<LockInfo> readLockInfo(const QString& lockName)
