@@ -406,6 +406,36 @@ TEST_F(IniSectionTest, CopiesLastOnlyWhileQSettingsWorksOnThem)
     EXPECT_EQ(withIniSection(file, ours, {}, none, &read), "[Other]\nk=1\n");
 }
 
+// Where no folder can hold a copy, QSettings reads the section's lines from a
+// file in memory: the values are those a copy gives (an 8-bit line as
+// Windows-1252 too), each read gives the file it was handed, also one of the
+// same size right after another, and a section past the bound is refused.
+TEST_F(IniSectionTest, WithNoFolderForACopyTheSectionIsReadFromMemory)
+{
+    const QByteArray files[] = {
+        "[Other]\nk=1\n[Vexor%20Renamer]\na=1\nb=\"x, y\"\n",
+        "; mine\n[Vexor%20Renamer]\ntxtReplace=caf\xe9\n[Vexor%20Renamer\\sub]\nx=2\n",
+        "[Other]\nk=1\n",
+    };
+    for (const QByteArray& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        int error = 0;
+        const std::optional<QMap<QString, QString>> read = platform::readIniSectionInMemory(file, ours, error);
+        ASSERT_TRUE(read.has_value()) << error;
+        EXPECT_EQ(*read, platform::iniSectionValues(file, ours));
+    }
+    for (int n = 0; n < 40; ++n) {
+        int error = 0;
+        const QByteArray digit = QByteArray::number(n % 10);
+        EXPECT_EQ(platform::readIniSectionInMemory("[Vexor%20Renamer]\nk=" + digit + "\n", ours, error),
+                  (QMap<QString, QString>{{"k", QString::fromLatin1(digit)}}));
+    }
+    int error = 0;
+    const QByteArray tooLong = "[Vexor%20Renamer]\n" + QByteArray("k=1\n").repeated(platform::maxIniSectionLines + 1);
+    EXPECT_FALSE(platform::readIniSectionInMemory(tooLong, ours, error).has_value());
+    EXPECT_EQ(error, EOVERFLOW);
+}
+
 // A section of more lines than the program ever writes is not read, however
 // its lines are made: many keys, many headers, or a value that QSettings
 // would cut into as many list items. Commas in quotes are text, and a section

@@ -3,17 +3,20 @@
 #include "platform/system/quitsignals.h"
 #include "test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <functional>
 #include <pwd.h>
@@ -635,6 +638,202 @@ TEST_F(SettingsStoreTest, AWriteWaitsWhileTheHolderOfTheLockLives)
     EXPECT_TRUE(written) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
     EXPECT_TRUE(released);
     EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=b\n");
+}
+
+namespace {
+
+// While it lives, the application has this name, as the program has its own.
+class ApplicationNameScope {
+public:
+    explicit ApplicationNameScope(const QString& name) : saved_(QCoreApplication::applicationName())
+    {
+        QCoreApplication::setApplicationName(name);
+    }
+    ~ApplicationNameScope() { QCoreApplication::setApplicationName(saved_); }
+    ApplicationNameScope(const ApplicationNameScope&) = delete;
+    ApplicationNameScope& operator=(const ApplicationNameScope&) = delete;
+
+private:
+    QString saved_;
+};
+
+// Whether a program holds an flock on the file.
+bool flockedByAny(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+// Our lock file names its holder as QLockFile names one, also where the
+// application's name is not the executable's file name (as the program's is
+// not): so QSettings in another program takes it for a live holder's by its
+// name alone (a copy of it that nobody holds an flock on is not taken over),
+// and the lock is held by its flock too.
+TEST_F(SettingsStoreTest, TheLockFileNamesItsHolderAsQLockFileDoes)
+{
+    const ApplicationNameScope named("Vexor Renamer");
+    const QString qtLock = root() + "/qt.lock", ourLock = root() + "/ours.lock";
+    QList<QByteArray> qtLines;
+    {
+        QLockFile held(qtLock);
+        ASSERT_TRUE(held.tryLock(0));
+        qtLines = fileBytes(qtLock).split('\n').mid(0, 2);
+    }
+    platform::LockFile lock(ourLock);
+    ASSERT_EQ(lock.tryLock(0), platform::LockFile::Outcome::Taken);
+    const QByteArray ours = fileBytes(ourLock);
+    EXPECT_EQ(ours.split('\n').mid(0, 2), qtLines);
+    EXPECT_TRUE(flockedByAny(ourLock));
+
+    writeFileBytes(qtLock, ours);
+    QLockFile judge(qtLock);
+    EXPECT_FALSE(judge.tryLock(0));
+    EXPECT_EQ(judge.error(), QLockFile::LockFailedError);
+    EXPECT_EQ(fileBytes(qtLock), ours);
+}
+
+// A lock file's holder holds it as QLockFile judges it: its pid lives and runs
+// the program named, by the executable's exact file name. A lock naming a
+// live process of another program (a pid given anew after a crash) is taken
+// over at once: the save is not held up. A holder on another computer is not
+// judged by its pid. Where a program holds an flock on the file, the holder
+// is waited for whatever it names, past the few seconds a lock without a
+// live holder gets.
+TEST_F(SettingsStoreTest, ALockIsJudgedAsQLockFileJudgesIt)
+{
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(child.waitForStarted());
+    const QByteArray pid = QByteArray::number(child.processId());
+    const QByteArray program =
+        QFile::encodeName(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + pid + "/exe")).fileName());
+    ASSERT_FALSE(program.isEmpty());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QString lock = root() + "/judged.lock";
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool held;
+    } cases[] = {
+        {"a live pid named by its program", pid + "\n" + program + "\n" + host + "\n", true},
+        {"with CR LF line ends", pid + "\r\n" + program + "\r\n" + host + "\r\n", true},
+        {"naming no computer", pid + "\n" + program + "\n\n", true},
+        {"a live pid that runs another program", pid + "\nvexorren\n" + host + "\n", false},
+        {"the same with no computer named", pid + "\nvexorren\n\n", false},
+        {"a live pid naming no program", pid + "\n\n" + host + "\n", false},
+        {"its program with a blank after it", pid + "\n" + program + " \n" + host + "\n", false},
+        {"a pid that has ended", QByteArray::number(endedPid()) + "\n" + program + "\n" + host + "\n", false},
+        {"a live pid on another computer", pid + "\nvexorren\nsomewhere-else\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(lock, c.content);
+        EXPECT_EQ(platform::lockHolderEnded(lock), !c.held);
+        QLockFile judge(lock);
+        EXPECT_EQ(judge.tryLock(0), !c.held);
+        judge.unlock();
+        QFile::remove(lock);
+    }
+
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    writeFileBytes(file + ".lock", pid + "\nvexorren\n\n");
+    {
+        SettingsStore store;
+        store.setValue("txtFind", "b");
+        // Waited for, it would be taken over only when untouched for 30 seconds.
+        store.setWaitObserver([](const QString&, qint64 waited) { return waited < 10000; });
+        EXPECT_TRUE(store.sync()) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
+    }
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=b\n");
+
+    // The same lock with an flock on it, as a live holder whose program a
+    // judge cannot look at keeps it: waited for until it is let go.
+    writeFileBytes(file + ".lock", pid + "\nvexorren\n\n");
+    const int holder = ::open(QFile::encodeName(file + ".lock").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    qint64 waitedLongest = 0;
+    {
+        SettingsStore store;
+        store.setValue("txtFind", "c");
+        store.setWaitObserver([&](const QString&, qint64 waited) {
+            waitedLongest = waited;
+            if (waited >= 4000)
+                ::unlink(QFile::encodeName(file + ".lock").constData());
+            return waited < 10000;
+        });
+        EXPECT_TRUE(store.sync()) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
+    }
+    ::close(holder);
+    EXPECT_GE(waitedLongest, 4000);
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=c\n");
+    child.kill();
+    child.waitForFinished();
+}
+
+// Run by QSettingsOfAnotherProgramAndOurSavesLoseNoKey in a process of its
+// own: QSettings, as another Qt program uses it, writes keys one by one
+// (each with its own sync, so under its QLockFile) into the file named.
+TEST(SettingsStoreHelper, DISABLED_QSettingsWritesKeysOneByOne)
+{
+    const QString file = qEnvironmentVariable("VX_QSETTINGS_FILE");
+    const int count = qEnvironmentVariableIntValue("VX_QSETTINGS_KEYS");
+    ASSERT_FALSE(file.isEmpty());
+    std::printf("writing\n");
+    std::fflush(stdout);
+    QSettings s(file, QSettings::IniFormat);
+    for (int n = 0; n < count; ++n) {
+        s.setValue(QStringLiteral("Other/k%1").arg(n), n);
+        s.sync();
+        ASSERT_EQ(s.status(), QSettings::NoError) << n;
+    }
+}
+
+// Another program's QSettings and our saves, at once on one file, exclude
+// each other by the lock: neither removes the other's live lock, each waits
+// for the other, and no key of either is lost.
+TEST_F(SettingsStoreTest, QSettingsOfAnotherProgramAndOurSavesLoseNoKey)
+{
+    const ApplicationNameScope named("Vexor Renamer");
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    constexpr int theirs = 60, ours = 40;
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_QSETTINGS_FILE", file);
+    env.insert("VX_QSETTINGS_KEYS", QString::number(theirs));
+    other.setProcessEnvironment(env);
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsStoreHelper.DISABLED_QSettingsWritesKeysOneByOne"});
+    QByteArray out;
+    while (!out.contains("writing\n") && other.waitForReadyRead(60000))
+        out += other.readAll();
+    ASSERT_TRUE(out.contains("writing\n")) << out.toStdString();
+    for (int n = 0; n < ours; ++n) {
+        SettingsStore store;
+        store.setValue(QStringLiteral("mine%1").arg(n), QString::number(n));
+        ASSERT_TRUE(store.sync()) << (store.writeFailure() ? store.writeFailure()->errorText().toStdString() : "");
+    }
+    ASSERT_TRUE(other.waitForFinished(120000));
+    out += other.readAll();
+    ASSERT_TRUE(other.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    const SettingsStore mine;
+    const SettingsStore others("Other");
+    for (int n = 0; n < ours; ++n)
+        EXPECT_EQ(mine.value(QStringLiteral("mine%1").arg(n)), QString::number(n)) << n;
+    for (int n = 0; n < theirs; ++n)
+        EXPECT_EQ(others.value(QStringLiteral("k%1").arg(n)), QString::number(n)) << n;
+    EXPECT_EQ(mine.value("txtFind"), "a");
+    EXPECT_FALSE(QFileInfo::exists(file + ".lock"));
 }
 
 // The next start refuses a file over 16 MiB, so a save never makes one: it
@@ -1319,4 +1518,170 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
         ASSERT_EQ(::unlink(QFile::encodeName(lock).constData()), 0);
         QDir(folder()).removeRecursively();
     }
+}
+
+// A judge that is not root cannot look at the program a process of root's
+// runs: as for QLockFile, the lock it names is then no live holder's, whatever
+// program (or none) the file names. Only its flock would keep it.
+TEST_F(UsersStoreTest, AHolderWhoseProgramCannotBeLookedAtHoldsNoLock)
+{
+    QProcess child;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+    ASSERT_TRUE(child.waitForStarted());
+    const QByteArray pid = QByteArray::number(child.processId());
+    const QByteArray program =
+        QFile::encodeName(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + pid + "/exe")).fileName());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QString lock = root() + "/config/judged.lock";
+    for (const QByteArray& named : {program, QByteArray()}) {
+        SCOPED_TRACE(named.toStdString());
+        writeFileBytes(lock, pid + "\n" + named + "\n" + host + "\n");
+        // The user's, so that QLockFile may take it over.
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), user, userGroup), 0);
+        const ActingUser acting(user, userGroup, {userGroup});
+        ASSERT_TRUE(acting.ok());
+        EXPECT_TRUE(platform::lockHolderEnded(lock));
+        QLockFile judge(lock);
+        EXPECT_TRUE(judge.tryLock(0));
+        judge.unlock();
+    }
+    child.kill();
+    child.waitForFinished();
+}
+
+// As root, a lock file that is the user's link names no holder and is never
+// read: nothing of the file it leads to (root's alone) is told, and the
+// failure names the link instead.
+TEST_F(UsersStoreTest, ARootSaveReadsNoLockFileThroughTheUsersLink)
+{
+    makeUsersFile("[Vexor%20Renamer]\ntxtFind=a\n", 0644);
+    const QString lock = file() + ".lock";
+    const QString secret = root() + "/etc/secret";
+    writeFileBytes(secret, "4242\nprog\nSECRET-LINE-3\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(secret, lock));
+    ASSERT_EQ(::lchown(QFile::encodeName(lock).constData(), user, userGroup), 0);
+    EXPECT_FALSE(platform::readLockInfo(lock).has_value());
+    {
+        SettingsStore store;
+        store.setValue("txtFind", "b");
+        EXPECT_FALSE(store.sync());
+        ASSERT_TRUE(store.writeFailure().has_value());
+        EXPECT_EQ(store.writeFailure()->errorText(),
+                  "Error 75 (Path/File access error: no program that holds it could be read from the lock file " +
+                      lock + ": " + lock +
+                      " is a symbolic link owned by user 65534 in a folder another user may change; a run as root "
+                      "does not follow it) ");
+    }
+    EXPECT_EQ(fileBytes(secret), "4242\nprog\nSECRET-LINE-3\n");
+    EXPECT_TRUE(QFileInfo(lock).isSymLink());
+    EXPECT_EQ(fileBytes(file()), "[Vexor%20Renamer]\ntxtFind=a\n");
+}
+
+namespace {
+
+// While it lives, a thread of its own swaps the entry `path` with each of
+// `others` and back, over and over, as a user races a root run.
+class Swapper {
+public:
+    Swapper(const QString& path, const QStringList& others)
+        : thread_([this, path = QFile::encodeName(path), others] {
+              while (!stop_) {
+                  for (const QString& other : others) {
+                      const QByteArray swapped = QFile::encodeName(other);
+                      for (int twice = 0; twice < 2; ++twice) {
+                          if (::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, swapped.constData(), RENAME_EXCHANGE) !=
+                              0)
+                              failed_ = true;
+                          ++swaps_;
+                          // Each state for a moment, so that runs get past
+                          // some checks before the next swap.
+                          const timespec nap{0, 50 * 1000};
+                          ::nanosleep(&nap, nullptr);
+                      }
+                  }
+              }
+          })
+    {
+    }
+    ~Swapper()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    Swapper(const Swapper&) = delete;
+    Swapper& operator=(const Swapper&) = delete;
+    int swaps() const { return swaps_; }
+    // Whether a swap failed, which may leave the entries swapped.
+    bool failed() const { return failed_; }
+
+private:
+    std::atomic<bool> stop_{false}, failed_{false};
+    std::atomic<int> swaps_{0};
+    std::thread thread_;
+};
+
+} // namespace
+
+// As root with no folder for a copy of the settings (a /tmp that may not be
+// written), the user swapping the settings file at any moment with a link to
+// root's settings, a FIFO or a huge sparse file never gets root's settings
+// read, a run held up, or the huge file read: the file is read once, from the
+// walked folder, and QSettings reads those bytes.
+TEST_F(UsersStoreTest, ARootReadWithNoFolderForACopyLosesNoRaceToTheUser)
+{
+    makeUsersFile("[Vexor%20Renamer]\ntxtFind=users\n", 0644);
+    const QString secret = root() + "/etc/secret.ini";
+    writeFileBytes(secret, "[Vexor%20Renamer]\ntxtFind=root's\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString link = folder() + "/link", fifo = folder() + "/fifo", huge = folder() + "/huge";
+    ASSERT_TRUE(QFile::link(secret, link));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    writeFileBytes(huge, "[Vexor%20Renamer]\ntxtFind=huge\n");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), off_t(1) << 36), 0);
+    for (const QString& path : {link, fifo, huge})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), user, userGroup), 0);
+    int read = 0;
+    {
+        const Swapper swapper(file(), {link, fifo, huge});
+        for (int n = 0; n < 200; ++n) {
+            const SettingsStore store("Vexor Renamer", {root() + "/missing"});
+            const QString found = store.value("txtFind");
+            EXPECT_TRUE(found == "users" || (found.isEmpty() && store.readError() != 0))
+                << found.toStdString() << " " << store.readError();
+            read += found == "users";
+        }
+        EXPECT_GT(swapper.swaps(), 0);
+        ASSERT_FALSE(swapper.failed());
+    }
+    // Unswapped, it reads as ever.
+    EXPECT_EQ(SettingsStore("Vexor Renamer", {root() + "/missing"}).value("txtFind"), "users");
+    EXPECT_GT(read, 0);
+}
+
+// As root, the user swapping the settings folder at any moment with a link
+// to a folder of root's gets nothing made there: not the lock file, not the
+// settings file nor its temporary file.
+TEST_F(UsersStoreTest, ARootSaveMakesNothingThroughAFolderTheUserSwaps)
+{
+    makeUsersFile("[Vexor%20Renamer]\ntxtFind=a\n", 0644);
+    const QString roots = root() + "/etc";
+    writeFileBytes(roots + "/secret.ini", "[Vexor%20Renamer]\ntxtFind=root's\n");
+    const QString link = root() + "/config/link";
+    ASSERT_TRUE(QFile::link(roots, link));
+    ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), user, userGroup), 0);
+    {
+        const Swapper swapper(folder(), {link});
+        for (int n = 0; n < 1000; ++n) {
+            SettingsStore store;
+            EXPECT_NE(store.value("txtFind"), "root's");
+            store.setValue("txtFind", QString::number(n));
+            store.sync();
+        }
+        EXPECT_GT(swapper.swaps(), 0);
+        EXPECT_FALSE(swapper.failed());
+    }
+    EXPECT_EQ(QDir(roots).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"secret.ini"});
+    EXPECT_EQ(fileBytes(roots + "/secret.ini"), "[Vexor%20Renamer]\ntxtFind=root's\n");
 }

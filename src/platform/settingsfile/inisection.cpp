@@ -8,10 +8,13 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
 #include <map>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -170,6 +173,21 @@ QMap<QString, QString> valuesOf(QSettings& s, const QString& section)
     return values;
 }
 
+// Writes all of `bytes` to `fd`; 0 or the errno.
+int writeBytes(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return 0;
+}
+
 // Writes a new file of our own; 0 or the errno.
 int writeNewFile(const QString& path, QByteArrayView bytes)
 {
@@ -177,17 +195,9 @@ int writeNewFile(const QString& path, QByteArrayView bytes)
         ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            return err;
-        }
-        done += n;
+    if (const int err = writeBytes(fd, bytes)) {
+        ::close(fd);
+        return err;
     }
     return ::close(fd) == 0 ? 0 : errno;
 }
@@ -634,18 +644,91 @@ Failure noCopyFailure(int error, const QStringList& scratch)
                                          u')');
 }
 
-std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, const QString& section,
-                                                     const QStringList& scratch, int& error)
+namespace {
+
+// The section's own lines as QSettings is given them (see ownLines); empty
+// where the file has no such section, nullopt (EOVERFLOW) for one past
+// maxIniSectionLines.
+std::optional<QByteArray> sectionLinesOf(const QByteArray& file, const QString& section, int& error)
 {
     const QByteArrayView data = QByteArrayView(file).sliced(byteOrderMark(file));
     Layout layout = layoutOf(data, section);
     if (layout.places.empty())
-        return QMap<QString, QString>();
+        return QByteArray();
     if (!readLines(data, layout.places)) {
         error = EOVERFLOW;
         return std::nullopt;
     }
-    const QByteArray own = ownLines(data, layout.places);
+    return ownLines(data, layout.places);
+}
+
+// A file that lives in memory alone, holding `bytes`: `path` names it as
+// the system names its descriptor (/proc/self/fd/N). No folder holds it, so
+// nothing can take its place, and no other user's program may open it. Each
+// gets a modification time no other one of this process had: QSettings keeps
+// the files it read by their names, which come back with the descriptor's
+// number, and reads one again only where its size or time changed. The
+// descriptor, else -1 with errno (ENOENT where that name does not lead to it,
+// as without /proc).
+int memoryFile(QByteArrayView bytes, QString& path)
+{
+    static std::atomic<qint64> stamps{0};
+    const int fd = ::memfd_create("settings", MFD_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+    int err = writeBytes(fd, bytes);
+    const timespec times[2] = {{0, UTIME_OMIT}, {time_t(++stamps), 0}};
+    struct stat held {
+    }, named{};
+    if (err == 0 && (::futimens(fd, times) != 0 || ::fstat(fd, &held) != 0 ||
+                     ::stat(QFile::encodeName(path).constData(), &named) != 0))
+        err = errno;
+    if (err == 0 && (held.st_dev != named.st_dev || held.st_ino != named.st_ino))
+        err = ENOENT;
+    if (err == 0)
+        return fd;
+    ::close(fd);
+    errno = err;
+    return -1;
+}
+
+} // namespace
+
+std::optional<QMap<QString, QString>> readIniSectionInMemory(const QByteArray& file, const QString& section, int& error)
+{
+    const std::optional<QByteArray> own = sectionLinesOf(file, section, error);
+    if (!own)
+        return std::nullopt;
+    if (own->isEmpty())
+        return QMap<QString, QString>();
+    QString path;
+    const int fd = memoryFile(*own, path);
+    if (fd < 0) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::optional<QMap<QString, QString>> values;
+    {
+        QSettings s(path, QSettings::IniFormat);
+        if (s.status() == QSettings::AccessError)
+            error = EACCES;
+        else
+            values = valuesOf(s, section);
+    }
+    ::close(fd);
+    return values;
+}
+
+std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, const QString& section,
+                                                     const QStringList& scratch, int& error)
+{
+    const std::optional<QByteArray> lines = sectionLinesOf(file, section, error);
+    if (!lines)
+        return std::nullopt;
+    if (lines->isEmpty())
+        return QMap<QString, QString>();
+    const QByteArray& own = *lines;
     ScratchFolder::removeLeftovers(scratch);
     error = ENOENT;
     for (const QString& candidate : scratch) {
@@ -678,14 +761,6 @@ QMap<QString, QString> iniSectionValues(const QByteArray& file, const QString& s
     if (!values)
         throw noCopyFailure(error, scratch);
     return *values;
-}
-
-QMap<QString, QString> iniSectionValuesInPlace(const QString& path, const QString& section)
-{
-    QSettings s(path, QSettings::IniFormat);
-    if (s.status() == QSettings::AccessError)
-        throw failureFromErrno(EACCES);
-    return valuesOf(s, section);
 }
 
 QByteArray iniSectionText(const QString& section, const QMap<QString, QString>& values, const QStringList& scratch)

@@ -50,10 +50,14 @@ std::optional<QMap<QString, QString>> readIniSection(const QByteArray& file, con
 QMap<QString, QString> iniSectionValues(const QByteArray& file, const QString& section,
                                         const QStringList& scratch = ScratchFolder::defaultCandidates());
 
-// The section's values as QSettings reads them from the file at `path` itself,
-// other sections and all: for a reader that has no folder for a copy. It must
-// hold the file's lock, so that nobody writes the file meanwhile.
-QMap<QString, QString> iniSectionValuesInPlace(const QString& path, const QString& section);
+// The same as readIniSection, for a reader that has no folder for a copy:
+// QSettings reads the section's own lines from a file that lives in memory
+// alone, which no other program can change or put anything in the place of
+// (its name is /proc/self/fd/N, so /proc is needed). Nothing is read from
+// where `file` came from. Empty, with `error` set, where no such file can be
+// made (ENOENT without /proc) or for EOVERFLOW as there.
+std::optional<QMap<QString, QString>> readIniSectionInMemory(const QByteArray& file, const QString& section,
+                                                             int& error);
 
 // The section as QSettings writes it alone in a file: its header, then one
 // "key=value" line per key in key order. Empty for no values. A key with "/"

@@ -80,6 +80,18 @@ QString signalName(int signalNumber)
     }
 }
 
+// Why QSettings had nothing to read the settings from: no folder for a copy
+// (each candidate and why), nor a file in memory.
+QString noPlaceToRead(const QStringList& scratch, int memoryError)
+{
+    const QString folders = ScratchFolder::whyNoneFits(scratch);
+    return (folders.isEmpty() ? QStringLiteral("no copy of the settings could be made for QSettings")
+                              : QStringLiteral("no private folder for a copy of the settings (%1)").arg(folders)) +
+           QStringLiteral(", nor a file in memory (%1)")
+               .arg(memoryError == ENOENT ? QStringLiteral("/proc/self/fd does not lead to it")
+                                          : failureFromErrno(memoryError).description());
+}
+
 Failure signalFailure(int signalNumber)
 {
     return accessFailure(QStringLiteral("the program was told to end (%1) before the settings were written")
@@ -153,7 +165,8 @@ struct LockHolder {
     qint64 pid = 0;
     QString host;
     bool here = false;  // on this computer
-    bool lives = false; // on this computer, and running
+    bool lives = false; // on this computer, and its pid runs
+    bool runs = false;  // and runs the program named (LockInfo::holderRuns)
 };
 
 LockHolder readHolder(const QString& lockName)
@@ -165,6 +178,7 @@ LockHolder readHolder(const QString& lockName)
         holder.host = info->host;
         holder.here = info->onThisComputer();
         holder.lives = holder.here && processLives(holder.pid);
+        holder.runs = holder.lives && info->holderRuns();
     }
     return holder;
 }
@@ -174,7 +188,7 @@ LockHolder readHolder(const QString& lockName)
 Failure lockFailure(const LockHolder& holder, const QString& lockName)
 {
     // Left by a program that has ended: the wait tried to remove it.
-    if (!holder.lives && lockHolderEnded(lockName))
+    if (!holder.runs && lockHolderEnded(lockName))
         return accessFailure(
             QStringLiteral("the lock file %1, left by a program that has ended, could not be removed: %2")
                 .arg(lockName, whyLockStays(lockName)));
@@ -216,12 +230,20 @@ void takeLock(LockFile& lock, const QString& lockName, const SignalWatch& signal
         }
         const LockHolder holder = readHolder(lockName);
         const qint64 now = waited.elapsed();
-        if (holder.lives)
+        if (holder.runs)
             liveSeenAt = now;
         // LockFile itself takes over only a lock untouched for 30 seconds;
-        // one whose holder has ended goes here at once.
-        if (!holder.lives && now < liveHolderWaitMs && removeEndedLock(lockName))
+        // one whose holder has ended, or whose pid runs another program, goes
+        // here at once.
+        if (!holder.runs && now < liveHolderWaitMs && removeEndedLock(lockName))
             continue;
+        // A live pid that runs another program may still hold the file: a
+        // process of another user, whose program cannot be looked at, or an
+        // older run that named itself otherwise. Its flock, which kept the
+        // file from being removed, tells; then it is waited for as any live
+        // holder.
+        if (holder.lives && !holder.runs && !lockHolderEnded(lockName))
+            liveSeenAt = now;
         // A live holder may let go between the try and the read, or another
         // run may have made the file and not yet named itself in it: neither
         // is a lock without a holder while a live one was seen of late.
@@ -255,15 +277,22 @@ SettingsStore::SettingsStore(const QString& section, QStringList scratch, Readin
         return; // no store file: the defaults
     if (err != 0) {
         readError_ = err;
-        readRefusal_ = refusedLinkText(err);
+        readWhy_ = refusedLinkText(err);
         return;
     }
     if (reading == Reading::FileOnly)
         return;
     int error = 0;
     std::optional<QMap<QString, QString>> values = readIniSection(data, section_, scratch_, error);
-    if (!values && error != EOVERFLOW)
-        values = readInPlace(error);
+    if (!values && error != EOVERFLOW) {
+        // No folder holds a copy: QSettings reads the bytes read above from
+        // memory. The file is never opened again by its path, where another
+        // user (of a run as root) may have put something else meanwhile.
+        int memoryError = 0;
+        values = readIniSectionInMemory(data, section_, memoryError);
+        if (!values)
+            readWhy_ = noPlaceToRead(scratch_, memoryError);
+    }
     if (!values) {
         readError_ = error;
         return;
@@ -277,31 +306,6 @@ QStringList SettingsStore::defaultScratch()
     // The temporary folder first; where it cannot be used, the store's own
     // folder, where the save writes anyway.
     return ScratchFolder::defaultCandidates({QFileInfo(storePath()).path()});
-}
-
-std::optional<QMap<QString, QString>> SettingsStore::readInPlace(int& error) const
-{
-    // With no folder for a copy, QSettings reads the file itself, while no
-    // other run may write it.
-    const SignalWatch signalWatch(endingSignals());
-    try {
-        const QString lockName = path_ + QStringLiteral(".lock");
-        checkLockPlace(lockName);
-        LockFile lock(lockName);
-        takeLock(lock, lockName, signalWatch, {});
-        const QByteArray data = currentContent(path_);
-        std::optional<QMap<QString, QString>> fits = readIniSection(data, section_, {}, error);
-        if (!fits && error == EOVERFLOW)
-            return std::nullopt;
-        return iniSectionValuesInPlace(path_, section_);
-    } catch (const Failure&) {
-        if (error == 0)
-            error = EACCES;
-        return std::nullopt;
-    } catch (const StoppedBySignal&) {
-        error = EINTR;
-        return std::nullopt;
-    }
 }
 
 SettingsStore::~SettingsStore()
@@ -429,7 +433,7 @@ bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& kee
     if (!cleared)
         return false;
     readError_ = 0;
-    readRefusal_.clear();
+    readWhy_.clear();
     read_ = values_ = kept;
     cleared_ = false;
     return true;
@@ -504,14 +508,14 @@ QString SettingsStore::readProblem() const
         return QStringLiteral("holds more than %1 lines in its section [%2], far more than this program writes")
             .arg(maxIniSectionLines)
             .arg(section_);
-    if (!readRefusal_.isEmpty())
-        return QStringLiteral("could not be read: ") + readRefusal_;
+    if (!readWhy_.isEmpty())
+        return QStringLiteral("could not be read: ") + readWhy_;
     return QStringLiteral("could not be read");
 }
 
 Failure SettingsStore::readFailure() const
 {
-    return ownFileFailure(readError_, readRefusal_);
+    return ownFileFailure(readError_, readWhy_);
 }
 
 } // namespace platform

@@ -67,7 +67,8 @@ public:
     explicit SettingsStore(const QString& section = QStringLiteral("Vexor Renamer"), Reading reading = Reading::Values);
     // With the folders where QSettings may work on private copies of the
     // section, tried in order (scratchfolder.h); where none can hold one,
-    // QSettings reads the file itself under its lock.
+    // QSettings reads the section's lines from a file in memory
+    // (readIniSectionInMemory), never the settings file itself.
     SettingsStore(const QString& section, QStringList scratch, Reading reading = Reading::Values);
     // Writes pending changes that no sync() has tried yet; a failure is lost,
     // so callers that report one call sync() themselves.
@@ -116,16 +117,16 @@ public:
     // Why the file could not be read, to follow its name in a message: "is
     // larger than 16 MiB", "holds more than 65536 lines in its section [...],
     // far more than this program writes", "could not be read: <link> is a
-    // symbolic link ...; a run as root does not follow it", else "could not
-    // be read".
+    // symbolic link ...; a run as root does not follow it", "could not be
+    // read: no private folder for a copy of the settings (...), nor a file in
+    // memory (...)", else "could not be read".
     QString readProblem() const;
     // The failure of readError(), naming the link a run as root did not
-    // follow where that was why.
+    // follow, or the missing place to read it, where that was why.
     Failure readFailure() const;
 
 private:
     static QStringList defaultScratch();
-    std::optional<QMap<QString, QString>> readInPlace(int& error) const;
     // Stops where an ending signal comes in after `atStart` (quitsignals.h).
     void write(const EndingSignals& atStart);
     // Under the lock, `edit` turns the file as it is now into what is written;
@@ -140,7 +141,9 @@ private:
     QString path_;
     QStringList scratch_;
     int readError_ = 0;
-    QString readRefusal_; // the link a run as root did not follow to read
+    // Why the file could not be read where the errno alone does not tell: the
+    // link a run as root did not follow, or no place for QSettings to read it.
+    QString readWhy_;
     bool pending_ = false;
     bool cleared_ = false; // deleteSection() since the last write
     // The section as read (keys of subsections hold a "/"), and as it is now.

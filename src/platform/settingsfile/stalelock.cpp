@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <limits>
@@ -51,16 +52,33 @@ std::optional<bool> lockedByAny(ino_t ino)
     return false;
 }
 
-bool sameEntry(const QByteArray& native, const struct stat& seen)
+// The folder of a lock file, held as ownfiles.h reaches it, and the file's
+// name there.
+class LockPlace {
+public:
+    explicit LockPlace(const QByteArray& native) : fd_(openOwnFolderOf(native, name_)) {}
+    ~LockPlace()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LockPlace(const LockPlace&) = delete;
+    LockPlace& operator=(const LockPlace&) = delete;
+    int folder() const { return fd_; }
+    const QByteArray& name() const { return name_; }
+
+private:
+    QByteArray name_;
+    int fd_;
+};
+
+// Whether `name` in `folder` is still the file `seen` (a link is never
+// followed for this).
+bool sameEntry(int folder, const QByteArray& name, const struct stat& seen)
 {
     struct stat now {};
-    return ::lstat(native.constData(), &now) == 0 && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
-}
-
-bool namesEndedHolder(const QString& lockName)
-{
-    const std::optional<LockInfo> holder = readLockInfo(lockName);
-    return holder && holder->onThisComputer() && !processLives(holder->pid);
+    return folder >= 0 && ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           now.st_dev == seen.st_dev && now.st_ino == seen.st_ino;
 }
 
 // At most maxLockFileSize + 1 bytes of the open file: one more than allowed
@@ -83,6 +101,45 @@ std::optional<QByteArray> readHead(int fd)
     return data;
 }
 
+// The holder the open lock file names (see readLockInfo).
+std::optional<LockInfo> lockInfoOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxLockFileSize)
+        return std::nullopt;
+    const std::optional<QByteArray> data = readHead(fd);
+    // The file may have grown since fstat: its head alone names no holder.
+    if (!data || data->size() > maxLockFileSize)
+        return std::nullopt;
+    const QList<QByteArray> lines = data->split('\n');
+    bool number = false;
+    LockInfo info;
+    info.pid = lines.value(0).trimmed().toLongLong(&number);
+    if (!number || info.pid <= 0)
+        return std::nullopt;
+    QByteArray program = lines.value(1);
+    if (program.endsWith('\r'))
+        program.chop(1);
+    info.program = QString::fromUtf8(program);
+    info.host = QString::fromUtf8(lines.value(2).trimmed());
+    return info;
+}
+
+// The file name of the executable the process `pid` runs, as /proc shows
+// it; empty where it cannot be looked at.
+QByteArray executableName(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
+        return QByteArray();
+    QByteArray target(PATH_MAX + 1, Qt::Uninitialized);
+    const ssize_t n =
+        ::readlink(("/proc/" + QByteArray::number(pid) + "/exe").constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n > PATH_MAX)
+        return QByteArray();
+    target.truncate(n);
+    return target.mid(target.lastIndexOf('/') + 1);
+}
+
 // How long a lock file nobody holds an flock on stays untouched before it is
 // taken over: QLockFile's default.
 constexpr qint64 untouchedLockSeconds = 30;
@@ -92,7 +149,7 @@ constexpr qint64 untouchedLockSeconds = 30;
 // one over (and makes a lock of its own in its place) until it is let go.
 class JudgedLock {
 public:
-    explicit JudgedLock(const QByteArray& native);
+    explicit JudgedLock(const LockPlace& place);
     ~JudgedLock()
     {
         if (fd_ >= 0)
@@ -109,23 +166,25 @@ private:
     struct stat st_ {};
 };
 
-JudgedLock::JudgedLock(const QByteArray& native)
+JudgedLock::JudgedLock(const LockPlace& place)
 {
-    fd_ = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (place.folder() < 0)
+        return;
+    const char* name = place.name().constData();
+    fd_ = ::openat(place.folder(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
         // No holder can be read. A live holder keeps a lock on its file from
         // the moment it made it; one of ours could not have made it so.
-        if (errno != EACCES || ::lstat(native.constData(), &st_) != 0)
+        if (errno != EACCES || ::fstatat(place.folder(), name, &st_, AT_SYMLINK_NOFOLLOW) != 0)
             return;
         ended_ = S_ISREG(st_.st_mode) && st_.st_uid == ::geteuid() && lockedByAny(st_.st_ino) == false;
         return;
     }
     if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
         return;
-    // The holder is read by the name, which must be the file held here both
-    // before and after.
-    const QString lockName = QFile::decodeName(native);
-    ended_ = sameEntry(native, st_) && namesEndedHolder(lockName) && sameEntry(native, st_);
+    // The holder is read from the file held here.
+    const std::optional<LockInfo> holder = lockInfoOf(fd_);
+    ended_ = holder && holder->onThisComputer() && !holder->holderRuns();
 }
 
 // A name from the user database as it may be shown, else the number.
@@ -168,44 +227,51 @@ bool LockInfo::onThisComputer() const
     return host.isEmpty() || host == QSysInfo::machineHostName();
 }
 
+bool LockInfo::holderRuns() const
+{
+    // An executable that cannot be looked at is no program's, also not the
+    // one of an empty line.
+    if (!onThisComputer() || !processLives(pid))
+        return false;
+    const QByteArray running = executableName(pid);
+    return !running.isEmpty() && QString::fromUtf8(running) == program;
+}
+
 std::optional<LockInfo> readLockInfo(const QString& lockName)
 {
-    // As QLockFile, through a link; O_NONBLOCK so that a FIFO there never
-    // blocks the open.
-    const int fd = ::open(QFile::encodeName(lockName).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // As QLockFile, through a link (as root only one ownfiles.h follows),
+    // and never blocking on a FIFO there.
+    const int fd = openOwnFileForRead(QFile::encodeName(lockName), maxLockFileSize);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
-    std::optional<QByteArray> data;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxLockFileSize)
-        data = readHead(fd);
+    std::optional<LockInfo> info = lockInfoOf(fd);
     ::close(fd);
-    // The file may have grown since fstat: its head alone names no holder.
-    if (!data || data->size() > maxLockFileSize)
-        return std::nullopt;
-    const QList<QByteArray> lines = data->split('\n');
-    bool number = false;
-    LockInfo info;
-    info.pid = lines.value(0).trimmed().toLongLong(&number);
-    if (!number || info.pid <= 0)
-        return std::nullopt;
-    info.program = QString::fromUtf8(lines.value(1).trimmed());
-    info.host = QString::fromUtf8(lines.value(2).trimmed());
     return info;
 }
 
-LockFile::LockFile(const QString& name) : native_(QFile::encodeName(name)) {}
+LockFile::LockFile(const QString& name)
+{
+    folder_ = openOwnFolderOf(QFile::encodeName(name), name_);
+    folderError_ = folder_ < 0 ? errno : 0;
+}
 
 LockFile::~LockFile()
 {
-    if (fd_ < 0)
-        return;
-    // Only our own file goes: one that took its place (after ours was taken
-    // over) is another's lock.
+    if (fd_ >= 0) {
+        removeOwn(fd_);
+        ::close(fd_);
+    }
+    if (folder_ >= 0)
+        ::close(folder_);
+}
+
+// Only our own file goes: one that took its place (after ours was taken
+// over) is another's lock.
+void LockFile::removeOwn(int fd)
+{
     struct stat st {};
-    if (::fstat(fd_, &st) == 0 && sameEntry(native_, st))
-        ::unlink(native_.constData());
-    ::close(fd_);
+    if (::fstat(fd, &st) == 0 && sameEntry(folder_, name_, st))
+        ::unlinkat(folder_, name_.constData(), 0);
 }
 
 LockFile::Outcome LockFile::tryLock(int ms)
@@ -227,8 +293,14 @@ LockFile::Outcome LockFile::tryOnce()
 {
     if (fd_ >= 0)
         return Outcome::Taken;
+    if (folder_ < 0) {
+        errno = folderError_;
+        return Outcome::Unmade;
+    }
+    // Made in the held folder: no link is followed, at the file nor above.
     const auto make = [this] {
-        return ::open(native_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        return ::openat(folder_, name_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                        0666);
     };
     int fd = make();
     if (fd < 0 && errno == EEXIST) {
@@ -238,9 +310,31 @@ LockFile::Outcome LockFile::tryOnce()
     }
     if (fd < 0)
         return errno == EEXIST ? Outcome::Held : Outcome::Unmade;
+    // Held before it names anyone: a judge that finds the file meanwhile
+    // finds no holder in it, and the flock keeps it from taking the file
+    // over once it does. A judge holds its flock only while it reads some
+    // bytes; one that holds it longer keeps the file from being ours. (A
+    // file system without flocks leaves the file to its holder's name.)
+    bool judged = true;
+    for (int round = 0; round < 50 && judged; ++round) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            judged = false;
+        else {
+            const timespec nap{0, 2 * 1000 * 1000};
+            ::nanosleep(&nap, nullptr);
+        }
+    }
+    if (judged) {
+        removeOwn(fd);
+        ::close(fd);
+        return Outcome::Held;
+    }
+    // The executable's file name, as QLockFile writes it and compares it with
+    // the program the holder's pid runs.
     const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' +
-                            QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
-                            '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                            QSysInfo::bootUniqueId() + '\n';
     qsizetype done = 0;
     int err = 0;
     while (done < text.size() && err == 0) {
@@ -254,29 +348,26 @@ LockFile::Outcome LockFile::tryOnce()
     }
     if (err != 0) {
         // A lock that names nobody would stop every other run for seconds.
-        ::unlink(native_.constData());
+        removeOwn(fd);
         ::close(fd);
         errno = err;
         return Outcome::Unmade;
     }
-    // Named first, then held: whoever judges the file under its own flock
-    // finds the holder in it.
-    ::flock(fd, LOCK_EX | LOCK_NB);
     fd_ = fd;
     return Outcome::Taken;
 }
 
 bool LockFile::takeOverUntouched()
 {
-    const int fd = ::open(native_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folder_, name_.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st {};
     bool removed = false;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
         std::llabs(qint64(::time(nullptr)) - qint64(st.st_mtime)) > untouchedLockSeconds &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameEntry(native_, st))
-        removed = ::unlink(native_.constData()) == 0;
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameEntry(folder_, name_, st))
+        removed = ::unlinkat(folder_, name_.constData(), 0) == 0;
     ::close(fd);
     return removed;
 }
@@ -290,14 +381,16 @@ bool processLives(qint64 pid)
 
 bool lockHolderEnded(const QString& lockName)
 {
-    return JudgedLock(QFile::encodeName(lockName)).ended();
+    const LockPlace place(QFile::encodeName(lockName));
+    return JudgedLock(place).ended();
 }
 
 bool removeEndedLock(const QString& lockName)
 {
-    const QByteArray native = QFile::encodeName(lockName);
-    const JudgedLock judged(native);
-    return judged.ended() && sameEntry(native, judged.entry()) && ::unlink(native.constData()) == 0;
+    const LockPlace place(QFile::encodeName(lockName));
+    const JudgedLock judged(place);
+    return judged.ended() && sameEntry(place.folder(), place.name(), judged.entry()) &&
+           ::unlinkat(place.folder(), place.name().constData(), 0) == 0;
 }
 
 QString whyLockStays(const QString& lockName)
@@ -329,6 +422,11 @@ QString whyLockStays(const QString& lockName)
 QString whyLockUnread(const QString& lockName)
 {
     const QByteArray native = QFile::encodeName(lockName);
+    const int fd = openOwnFileForRead(native, maxLockFileSize);
+    if (fd >= 0)
+        ::close(fd);
+    else if (const QString link = refusedLinkText(errno); !link.isEmpty())
+        return link;
     if (mayAccess(native, R_OK) || errno != EACCES)
         return QString();
     const QString owner = lockOwnerText(native);

@@ -3,13 +3,38 @@
 
 #include <optional>
 
-// Lock files as QLockFile makes them: the holder names its process, program
-// and computer in the file, and keeps a flock on it for as long as it holds
-// the lock. QLockFile takes over the lock of a holder that has ended only where
-// it may open the file for writing; a file made read-only, or left by root's
-// run in the user's folder, would stop every later save. Such a file is
-// removed here, where its folder allows (unlink needs no permission on the
-// file itself).
+// Lock files as QLockFile makes and judges them, so that this program's runs
+// and QSettings in other programs exclude each other.
+//
+// What QLockFile does, as running it shows (test_settingsstore.cpp holds ours
+// against it): it makes the file only where none is, takes an flock on it at
+// once, and only then writes its holder into it, one a line: the pid, the
+// file name of the executable the process runs (the end of the path that
+// /proc/<pid>/exe leads to, such as "vexorren": not the application's name,
+// nor the name it was started by, nor the kernel's 15-letter process name),
+// the computer's host name, then the machine's and the boot's ids. It judges
+// a lock file that another made by the holder it names. A holder on another
+// computer is not judged by its pid. On this computer (the host named is
+// ours, or none is named) the holder holds the lock only while its pid lives
+// and runs an executable of exactly the file name on line 2 (a line end of
+// "\r\n" reads as one of "\n"; nothing else is trimmed). A pid that runs
+// another program (one the system gave anew after a crash), one whose
+// executable cannot be looked at (a process of another user, for a judge
+// that is not root), or a file naming no program, has no holder: the lock is
+// taken over at once. But a judge takes a lock over only under its own flock
+// on the file, and a live holder keeps its flock from the moment the file
+// exists: that, not the name, keeps a live holder's lock, whatever the judge
+// can read of it.
+//
+// QLockFile takes over a lock only where it may open the file for writing; a
+// file made read-only, or left by root's run in the user's folder, would stop
+// every later save. Such a file is removed here where its folder allows
+// (unlink needs no permission on the file itself).
+//
+// Each function here reaches the lock file's folder as ownfiles.h does and
+// makes, opens, judges and removes the file relative to that held folder: as
+// root, through no link another user may change, and a lock file that is
+// such a link is never read.
 namespace platform {
 
 // The most of a lock file that is read. A holder names itself in some
@@ -22,6 +47,8 @@ inline constexpr qint64 maxLockFileSize = 4096;
 // as QLockFile's machine and boot ids, are not needed here).
 struct LockInfo {
     qint64 pid = 0;
+    // Line 2 as QLockFile compares it: its "\r" before the line end dropped,
+    // nothing else.
     QString program;
     // Empty where the file names no computer. Such a lock is this
     // computer's: QLockFile writes what QSysInfo::machineHostName() gives,
@@ -30,22 +57,28 @@ struct LockInfo {
     // processes, by the stale-lock rules here and by the store's wait.
     QString host;
     bool onThisComputer() const;
+    // Whether the holder holds the lock as QLockFile judges it (see above):
+    // on this computer, its pid lives and runs `program`.
+    bool holderRuns() const;
 };
 
 // The holder the lock file names; nullopt where it names none: no file, one
 // that is not a regular file (never opened so that it blocks), one that
-// cannot be read, one longer than maxLockFileSize (of which no more than that
-// is read), or one whose first line is not a pid above 0.
+// cannot be read (as root also a link that ownfiles.h does not follow), one
+// longer than maxLockFileSize (of which no more than that is read), or one
+// whose first line is not a pid above 0.
 std::optional<LockInfo> readLockInfo(const QString& lockName);
 
-// A lock as QLockFile makes it, so that this program's runs and QSettings in
-// other programs exclude each other: a file of the holder's own made only
-// where none is (0666 less the umask), naming the holder, with an flock on it
-// while it is held; it goes when this object does. Unlike QLockFile, it reads
-// another's lock file no further than maxLockFileSize. Like QLockFile's
-// default, a lock file that nobody holds an flock on and that was not touched
-// for 30 seconds is taken over where it may be opened for writing (a link in
-// its place never is); a holder that has ended is left to removeEndedLock.
+// A lock as QLockFile makes it (see above): a file of the holder's own made
+// only where none is (0666 less the umask), by an exclusive create in the
+// held folder that follows no link, flocked at once, then naming the holder
+// as QLockFile names it (pid, the executable's file name, host name, machine
+// and boot ids); it goes when this object does. Unlike
+// QLockFile, it reads another's lock file no further than maxLockFileSize.
+// Like QLockFile's default, a lock file that nobody holds an flock on and
+// that was not touched for 30 seconds is taken over where it may be opened
+// for writing (a link in its place never is); a holder that has ended, or
+// whose pid runs another program, is left to removeEndedLock.
 class LockFile {
 public:
     explicit LockFile(const QString& name);
@@ -64,8 +97,11 @@ public:
 private:
     Outcome tryOnce();
     bool takeOverUntouched();
+    void removeOwn(int fd);
 
-    QByteArray native_;
+    QByteArray name_;     // in folder_
+    int folder_ = -1;     // the held folder, -1 where it could not be reached
+    int folderError_ = 0; // why not
     int fd_ = -1;
 };
 
@@ -73,9 +109,10 @@ private:
 bool processLives(qint64 pid);
 
 // Whether the lock file was left by a program that has ended: no program
-// holds a lock on it, and it names a holder on this computer that no longer
-// runs, or it cannot be read at all and belongs to this user (no holder of
-// ours made it so: QLockFile makes its file readable to its owner).
+// holds a lock on it, and it names a holder on this computer that does not
+// run (its pid is gone, or runs another program: see LockInfo::holderRuns),
+// or it cannot be read at all and belongs to this user (no holder of ours
+// made it so: QLockFile makes its file readable to its owner).
 bool lockHolderEnded(const QString& lockName);
 
 // Removes the lock file when lockHolderEnded says so, keeping others from
@@ -88,7 +125,8 @@ bool removeEndedLock(const QString& lockName);
 QString whyLockStays(const QString& lockName);
 
 // Why a lock file that names no holder could not be read, e.g. "it belongs to
-// root (mode 0600) and may not be read"; empty when it may be read.
+// root (mode 0600) and may not be read", or the link a run as root does not
+// follow; empty when it may be read.
 QString whyLockUnread(const QString& lockName);
 
 } // namespace platform

@@ -36,8 +36,16 @@ int ownFilePlaceError(const QByteArray& nativePath)
 static bool followsLinksWithCare();
 static int openWalkedForRead(const QByteArray& nativePath);
 
+namespace {
+
+// What refusedLinkText() tells: set by a walk that refused a link.
+thread_local QString refusedLink;
+
+} // namespace
+
 int openOwnFileForRead(const QByteArray& nativePath, qint64 maxBytes)
 {
+    refusedLink.clear();
     // Non-blocking, and the descriptor's own type decides: a FIFO that took the
     // file's place since any earlier query is closed unread.
     const int fd = followsLinksWithCare()
@@ -130,6 +138,7 @@ public:
         return *this;
     }
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     void reset(int fd = -1)
     {
         if (fd_ >= 0)
@@ -140,8 +149,6 @@ public:
 private:
     int fd_;
 };
-
-thread_local QString refusedLink;
 
 } // namespace
 
@@ -575,6 +582,17 @@ int reopenOwnFileForAppend(const QByteArray& nativePath)
     if (fd < 0 && errno == ENXIO)
         errno = ENODEV;
     return fd;
+}
+
+int openOwnFolderOf(const QByteArray& nativePath, QByteArray& name)
+{
+    Place place = placeOf(nativePath, Last::Entry);
+    if (place.err != 0) {
+        errno = place.err;
+        return -1;
+    }
+    name = place.name;
+    return place.folder.release();
 }
 
 int removeOwnEntry(const QByteArray& nativePath)

@@ -16,15 +16,16 @@ class Failure;
 
 // Run as root, the program follows a symbolic link to write, create or read a
 // file only where the link is root's and lies in a folder no other user may
-// change, as sudoedit does: otherwise the user who may change the link (a run
-// with that user's environment, sudo -E) would choose which file root writes,
-// or which of root's files it reads as settings or lists. This holds for every
-// level of the path, and every function here that writes, makes or reads
-// something walks the path level by level from held folders, so a link put in
-// place after the check is never followed either. Such a link fails
-// with EACCES, and refusedLinkText() says which link and why. Links made by
-// the user who runs the program (dotfiles) are followed as before, and a run
-// that is not root follows every link as the system does.
+// change (onlyUserOrRootMayChange): otherwise the user who may change the link
+// (a run with that user's environment, sudo -E) would choose which file root
+// writes, or which of root's files it reads as settings or lists. This holds
+// for every level of the path, and every function here that writes, makes or
+// reads something walks the path level by level from held folders and opens
+// the file relative to the last of them, so a link put in place after the
+// check is never followed either. Such a link fails with EACCES, and
+// refusedLinkText() says which link and why. Links made by the user who runs
+// the program (dotfiles) are followed as before, and a run that is not root
+// follows every link as the system does.
 
 // Why the last call here on this thread that failed with EACCES did so for a
 // link ("/home/u/.config/Taborin is a symbolic link owned by user 1000; a run
@@ -70,6 +71,15 @@ int reopenOwnFileForAppend(const QByteArray& nativePath);
 // rewritten file keeps its owner and group, and what is newly made in a folder
 // of another user becomes that user's, with the folder's group.
 
+// The folder that holds the entry `nativePath`, open (O_PATH) for calls
+// relative to it, reached as a write reaches it (as root walked by the rule
+// above, else looked up by the system); `name` gets the entry's name there,
+// which is not looked at. -1 with errno where it cannot be reached (EACCES,
+// with refusedLinkText(), for a link a run as root does not follow). For a
+// file whose work takes several calls that must all act in one folder, such
+// as a lock file that is made, judged and removed.
+int openOwnFolderOf(const QByteArray& nativePath, QByteArray& name);
+
 // Removes the entry `nativePath` itself (a link goes, never what it names),
 // reached as a write is: 0, or the errno of what failed (EACCES, with
 // refusedLinkText(), for a level a run as root does not follow).
@@ -88,7 +98,8 @@ int makeOwnFolders(const QString& path, QString* unmade = nullptr);
 // As root: 0 when no level of `nativePath` is a link that a write there must
 // not follow, else EACCES (see refusedLinkText). A missing level passes. For a
 // file whose writing begins with more than one call (a lock, then the file),
-// so that none of them starts; each call still checks for itself.
+// so that none of them starts; each of those calls still walks the path for
+// itself.
 int checkWritePath(const QByteArray& nativePath);
 
 // Replaces the content of an own file as a whole: the data goes to a temporary
