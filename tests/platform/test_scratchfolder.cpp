@@ -204,12 +204,13 @@ TEST_F(ScratchFolderTest, APlaceOthersMayWriteIsPassedOver)
          },
          false},
         {"a link to a folder open to all", [&] { return link("to-open", folder("open-target", 0777)); }, false},
+        // Anyone may swap that link; only a run as root minds it.
         {"a link in an open folder to a closed one",
          [&] {
              folder("open-with-link", 0777);
              return link("open-with-link/closed", folder("closed-target", 0700));
          },
-         true},
+         ::geteuid() != 0},
         {"ours, open to all with the sticky bit", [&] { return folder("sticky", 01777); }, true},
         {"ours, others may read", [&] { return folder("readable", 0755); }, true},
         {"ours below a folder with the sticky bit",
@@ -245,6 +246,24 @@ TEST_F(ScratchFolderTest, APlaceAnotherUserOwnsIsPassedOver)
          },
          false},
         {"a link to another user's folder", [&] { return link("to-theirs", folder("theirs", 0700, nobody)); }, false},
+        // The user may point their link at any folder of root's at any moment.
+        {"another user's link to a folder of root's",
+         [&] {
+             const QString path = link("theirs-to-root", folder("root-target", 0700));
+             EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+             return path;
+         },
+         false},
+        {"root's link to a folder of root's", [&] { return link("root-to-root", folder("root-own", 0700)); }, true},
+        {"a folder of root's below another user's link",
+         [&] {
+             folder("root-above", 0700);
+             folder("root-above/inner", 0700);
+             const QString path = link("their-link-above", work() + "/root-above");
+             EXPECT_EQ(::lchown(QFile::encodeName(path).constData(), nobody, nobody), 0);
+             return path + "/inner";
+         },
+         false},
         {"root's below a folder with the sticky bit",
          [&] {
              folder("root-sticky-above", 01777);

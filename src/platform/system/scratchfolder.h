@@ -68,7 +68,10 @@ public:
     // The candidate's path with its links resolved, when only the user and
     // root may change it and every level above it (see above); else empty,
     // with `error` set (EACCES for a level others may change, named in
-    // `changeable` when given).
+    // `changeable` when given). As root the path as given must pass too, before
+    // its links are resolved: each folder on the way one that only the user or
+    // root may change, each link on it root's, so that nobody else can make the
+    // path lead elsewhere while it is resolved.
     static QString safePlace(const QString& candidate, int& error, QString* changeable = nullptr);
 
     // Why none of the candidates holds a folder now: each one and why it was
