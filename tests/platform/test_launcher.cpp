@@ -208,7 +208,21 @@ TEST(Launcher, GetsTheFileAsOneArgument)
     }
 }
 
-class LauncherSearch : public TempEnv {};
+class LauncherSearch : public TempEnv {
+protected:
+    // Whether a page handed to the launcher that PATH finds was opened.
+    static std::optional<bool> openPage()
+    {
+        platform::QtUiService ui;
+        QObject context;
+        std::vector<bool> answers;
+        ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
+                   [&answers](bool opened) { answers.push_back(opened); });
+        if (!QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000))
+            return std::nullopt;
+        return answers[0];
+    }
+};
 
 // Only PATH's absolute entries are searched: a relative one ("bin", ".") or
 // an empty one (the current folder) would run whatever lies where the
@@ -244,13 +258,7 @@ TEST_F(LauncherSearch, LooksOnlyInAbsolutePathEntries)
         for (const QString& folder : {started, started + "/bin", absolute})
             QFile::remove(folder + "/ran");
         const VariableScope path("PATH", c.path);
-        platform::QtUiService ui;
-        QObject context;
-        std::vector<bool> answers;
-        ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
-                   [&answers](bool opened) { answers.push_back(opened); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000));
-        EXPECT_EQ(answers[0], c.opened);
+        EXPECT_EQ(openPage(), c.opened);
         EXPECT_EQ(QFileInfo::exists(absolute + "/ran"), c.opened);
         EXPECT_FALSE(QFileInfo::exists(started + "/ran"));
         EXPECT_FALSE(QFileInfo::exists(started + "/bin/ran"));
@@ -329,13 +337,7 @@ TEST_F(LauncherSearch, AsRootOnlyALauncherNoOtherUserMayChangeRuns)
         ASSERT_TRUE(c.make(top, bin, other));
         QFile::remove(ran);
         const VariableScope path("PATH", QFile::encodeName(bin));
-        platform::QtUiService ui;
-        QObject context;
-        std::vector<bool> answers;
-        ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
-                   [&answers](bool opened) { answers.push_back(opened); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000));
-        EXPECT_EQ(answers[0], c.runs);
+        EXPECT_EQ(openPage(), c.runs);
         EXPECT_EQ(QFileInfo::exists(ran), c.runs);
     }
 }
