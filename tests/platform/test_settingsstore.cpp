@@ -1407,6 +1407,27 @@ TEST_F(UsersStoreTest, ARootReadOrSaveFollowsNoLinkTheUserPlanted)
         EXPECT_TRUE(QFileInfo(c.link).isSymLink());
     }
 
+    // A link planted after the read: the save's own read of the file names it.
+    QFile::remove(folder());
+    writeFileBytes(secret, "[Vexor%20Renamer]\ntxtFind=root's\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), user, userGroup), 0);
+    writeFileBytes(file(), "[Vexor%20Renamer]\ntxtFind=user's\n");
+    {
+        SettingsStore store;
+        EXPECT_EQ(store.readError(), 0);
+        ASSERT_TRUE(QFile::remove(file()));
+        ASSERT_TRUE(QFile::link(secret, file()));
+        ASSERT_EQ(::lchown(QFile::encodeName(file()).constData(), user, userGroup), 0);
+        store.setValue("txtFind", "ours");
+        EXPECT_FALSE(store.sync());
+        ASSERT_TRUE(store.writeFailure());
+        EXPECT_EQ(store.writeFailure()->errorText(), "Error 70 (Permission denied: " + file() + refused + ") ");
+    }
+    EXPECT_EQ(fileBytes(secret), "[Vexor%20Renamer]\ntxtFind=root's\n");
+    QFile::remove(file());
+
     // The user's dotfile, saved by the user.
     QFile::remove(folder());
     const QString dotfile = root() + "/config/dotfiles/Taborin.ini";

@@ -48,8 +48,9 @@ QByteArray currentContent(const QString& path)
 {
     QByteArray data;
     const int err = readOwnFile(QFile::encodeName(path), maxStoreSize, data);
+    // As root, a link the read may not follow is named in the failure.
     if (err != 0 && err != ENOENT)
-        throw failureFromErrno(err);
+        throw ownFileFailure(err);
     return data;
 }
 
