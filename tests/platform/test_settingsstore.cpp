@@ -1670,6 +1670,10 @@ TEST_F(UsersStoreTest, ARootReadWithNoFolderForACopyLosesNoRaceToTheUser)
             const QString found = store.value("txtFind");
             EXPECT_TRUE(found == "users" || (found.isEmpty() && store.readError() != 0))
                 << found.toStdString() << " " << store.readError();
+            // A refusal says which link it refused, also one swapped in at every try.
+            if (store.readError() == EACCES) {
+                EXPECT_NE(store.readProblem(), "could not be read");
+            }
             read += found == "users";
         }
         EXPECT_GT(swapper.swaps(), 0);
@@ -1697,7 +1701,10 @@ TEST_F(UsersStoreTest, ARootSaveMakesNothingThroughAFolderTheUserSwaps)
             SettingsStore store;
             EXPECT_NE(store.value("txtFind"), "root's");
             store.setValue("txtFind", QString::number(n));
-            store.sync();
+            // A refusal says which link it refused, wherever the swap met the save.
+            if (!store.sync() && store.writeFailure()) {
+                EXPECT_NE(store.writeFailure()->errorText(), "Error 70 (Permission denied) ");
+            }
         }
         EXPECT_GT(swapper.swaps(), 0);
         EXPECT_FALSE(swapper.failed());

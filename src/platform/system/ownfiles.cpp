@@ -465,7 +465,12 @@ static int openWalkedForRead(const QByteArray& nativePath)
         if (fd >= 0 || errno != ELOOP)
             return fd;
     }
-    errno = ELOOP;
+    // Only someone who may change the folder swaps a link in so often, and
+    // the walk follows none of theirs.
+    refusedLink =
+        QFile::decodeName(nativePath) +
+        QStringLiteral(" was a symbolic link again each time it was opened; a run as root does not follow it");
+    errno = EACCES;
     return -1;
 }
 
