@@ -200,7 +200,7 @@ std::optional<QByteArray> thunarDefaults()
         return std::nullopt;
     if (::geteuid() != 0)
         return readRegular(defaults, true);
-    const QByteArray readable = fileOnlyUserOrRootMayChange(nativePath(defaults), true);
+    const QByteArray readable = pathOnlyUserOrRootMayChange(nativePath(defaults), SteadyEnd::File, true).resolved;
     return readable.isEmpty() ? std::nullopt : readRegularNative(readable, false);
 }
 

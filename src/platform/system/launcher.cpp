@@ -193,7 +193,7 @@ private:
 // lies in the folder the program was started in. As root, whose PATH may be
 // another user's (su -m), only a launcher that no other user may change or put
 // in its place counts, by its path without links (see
-// fileOnlyUserOrRootMayChange); one that another user may is passed over.
+// pathOnlyUserOrRootMayChange); one that another user may is passed over.
 QByteArray findLauncher()
 {
     const bool root = ::geteuid() == 0;
@@ -202,7 +202,7 @@ QByteArray findLauncher()
             continue;
         QByteArray candidate = entry + "/xdg-open";
         if (root) {
-            candidate = fileOnlyUserOrRootMayChange(candidate, false);
+            candidate = pathOnlyUserOrRootMayChange(candidate, SteadyEnd::File, false).resolved;
             if (candidate.isEmpty())
                 continue;
         }

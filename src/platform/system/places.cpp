@@ -70,17 +70,29 @@ QString takeHomeFromUserDatabase()
     return QString();
 }
 
-QByteArray fileOnlyUserOrRootMayChange(const QByteArray& nativePath, bool everyoneMayRead)
+SteadyPath pathOnlyUserOrRootMayChange(const QByteArray& nativePath, SteadyEnd end, bool everyoneMayRead)
 {
     // Resolved by hand, a name at a time: each is looked at in a folder that
     // was found to be one only they may change, so what was looked at stays.
     constexpr int mostLinks = 40; // as the kernel allows
     const uid_t user = ::geteuid();
     const auto theirs = [user](const struct stat& st) { return st.st_uid == user || st.st_uid == 0; };
+    const auto steadyFolder = [&](const struct stat& st) {
+        return onlyUserOrRootMayChange(st) && (!everyoneMayRead || (st.st_mode & S_IXOTH) != 0);
+    };
+    SteadyPath out;
+    const auto fail = [&out](int error, const QByteArray& level = {}) {
+        out.error = error;
+        out.changeable = level;
+        return std::move(out);
+    };
     struct stat st {};
-    if (!nativePath.startsWith('/') || ::lstat("/", &st) != 0 || !onlyUserOrRootMayChange(st) ||
-        (everyoneMayRead && (st.st_mode & S_IXOTH) == 0))
-        return QByteArray();
+    if (!nativePath.startsWith('/'))
+        return fail(ENOENT);
+    if (::lstat("/", &st) != 0)
+        return fail(errno);
+    if (!steadyFolder(st))
+        return fail(EACCES, "/");
     QByteArrayList rest = nativePath.split('/');
     QByteArray at; // the folder reached, "" for the root
     int links = 0;
@@ -94,31 +106,42 @@ QByteArray fileOnlyUserOrRootMayChange(const QByteArray& nativePath, bool everyo
         }
         const QByteArray next = at + '/' + name;
         if (::lstat(next.constData(), &st) != 0)
-            return QByteArray();
+            return fail(errno);
         if (S_ISLNK(st.st_mode)) {
-            if (!theirs(st) || ++links > mostLinks)
-                return QByteArray();
+            if (!theirs(st))
+                return fail(EACCES, next);
+            if (++links > mostLinks)
+                return fail(ELOOP);
             QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, '\0');
             const ssize_t size = ::readlink(next.constData(), target.data(), size_t(target.size()));
             if (size <= 0 || size >= target.size())
-                return QByteArray();
+                return fail(size < 0 ? errno : ENOENT);
             target.truncate(size);
             rest = target.split('/') + rest;
             if (target.startsWith('/'))
                 at.clear();
             continue;
         }
-        if (rest.isEmpty()) {
-            const bool fits = S_ISREG(st.st_mode) && theirs(st) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 &&
-                              (!everyoneMayRead || (st.st_mode & S_IROTH) != 0);
-            return fits ? next : QByteArray();
+        if (rest.isEmpty() && end == SteadyEnd::File) {
+            if (!S_ISREG(st.st_mode))
+                return fail(S_ISDIR(st.st_mode) ? EISDIR : ENODEV);
+            if (!theirs(st) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+                (everyoneMayRead && (st.st_mode & S_IROTH) == 0))
+                return fail(EACCES, next);
+            out.resolved = next;
+            return out;
         }
         // A folder, as anything followed by a name (or a "/") must be.
-        if (!onlyUserOrRootMayChange(st) || (everyoneMayRead && (st.st_mode & S_IXOTH) == 0))
-            return QByteArray();
+        if (!S_ISDIR(st.st_mode))
+            return fail(ENOTDIR);
+        if (!steadyFolder(st))
+            return fail(EACCES, next);
         at = next;
     }
-    return QByteArray();
+    if (end == SteadyEnd::File)
+        return fail(EISDIR);
+    out.resolved = at.isEmpty() ? QByteArray("/") : at;
+    return out;
 }
 
 QString xdgHome(const char* variable, const QString& fallback)

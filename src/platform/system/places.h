@@ -25,17 +25,23 @@ QString takeHomeFromUserDatabase();
 // lookups (the settings store among them) fall back to the home folder as well.
 // Called first thing, before Qt reads them.
 void ignoreRelativeXdgPlaces();
-// The file at `nativePath` (absolute) by a path without links, where no user
-// but the effective one and root may change what the path names, so that it
-// may be opened or run by that path after this look: every folder on the way
-// is one of theirs that nobody else may write, or one with the sticky bit
-// (onlyUserOrRootMayChange), every link followed is theirs, in such a folder,
-// and so is the file, a regular file nobody else may write. With
-// `everyoneMayRead` every user could also read it: each folder on the way
-// searchable by others, the file readable by them. Empty where not, or where
-// nothing is there. For a run as root, whose PATH or $XDG_CONFIG_DIRS another
-// user may have set.
-QByteArray fileOnlyUserOrRootMayChange(const QByteArray& nativePath, bool everyoneMayRead);
+// Where an absolute path leads, with its links resolved a name at a time,
+// where no user but the effective one and root may change what it names, so
+// that it may be opened, run or used by the resolved path after this look:
+// every folder on the way is one of theirs that nobody else may write, or
+// one with the sticky bit (onlyUserOrRootMayChange), every link followed is
+// theirs, and at the end is a folder of that kind or (SteadyEnd::File) a
+// regular file of theirs that nobody else may write. With `everyoneMayRead`
+// every user could also read it: each folder on the way searchable by
+// others, the file readable by them. For a run as root, whose PATH,
+// $XDG_CONFIG_DIRS or $TMPDIR another user may have set.
+enum class SteadyEnd { File, Folder };
+struct SteadyPath {
+    QByteArray resolved;   // the path without links; empty where it does not pass
+    int error = 0;         // why not: EACCES for a level that does not pass
+    QByteArray changeable; // that level, for EACCES
+};
+SteadyPath pathOnlyUserOrRootMayChange(const QByteArray& nativePath, SteadyEnd end, bool everyoneMayRead);
 // programFolder() + "/" + name.
 QString programFile(const QString& name);
 // A file shipped with the program (the help page): share/vexorren/ beside the

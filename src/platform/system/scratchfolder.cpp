@@ -2,6 +2,7 @@
 #include "platform/system/arguments.h"
 #include "platform/system/failure.h"
 #include "platform/system/ownfiles.h"
+#include "platform/system/places.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,41 +186,6 @@ QByteArray folderName()
     return name;
 }
 
-// Run as root: 0 when no level of `path` (absolute, without "." or "..")
-// can be swapped by another user while realpath follows it, else the errno,
-// with the level in `changeable` for EACCES. Each folder the lookup passes
-// through is one only the user or root may change, so its entries stay, and a
-// link on the way is root's (or the user's), so nobody else made it lead
-// where it leads.
-int levelsStay(const QByteArray& path, QString* changeable)
-{
-    const auto refuse = [&](const QByteArray& level) {
-        if (changeable)
-            *changeable = QFile::decodeName(level);
-        return EACCES;
-    };
-    QByteArray level;
-    for (const QByteArray& part : path.split('/')) {
-        if (part.isEmpty() && !level.isEmpty())
-            continue;
-        level = level.isEmpty() ? QByteArray("/") : (level == "/" ? level : level + '/') + part;
-        struct stat st {};
-        if (::lstat(level.constData(), &st) != 0)
-            return errno;
-        if (S_ISLNK(st.st_mode)) {
-            if (st.st_uid != 0 && st.st_uid != ::geteuid())
-                return refuse(level);
-            if (::stat(level.constData(), &st) != 0)
-                return errno;
-        }
-        if (!S_ISDIR(st.st_mode))
-            return ENOTDIR;
-        if (!onlyUserOrRootMayChange(st))
-            return refuse(level);
-    }
-    return 0;
-}
-
 } // namespace
 
 bool isPrivateFolder(const struct stat& st)
@@ -317,12 +283,18 @@ QString ScratchFolder::safePlace(const QString& candidate, int& error, QString* 
     }
     // As root, realpath must not follow what another user may swap meanwhile:
     // a link of theirs, or an entry in a folder they may change, could lead
-    // it into any of root's folders, which would pass every check below.
-    const QByteArray given = QFile::encodeName(::geteuid() == 0 ? QDir::cleanPath(candidate) : candidate);
+    // it into any of root's folders, which would pass every check below. The
+    // path is resolved along levels that stay instead.
+    QByteArray given = QFile::encodeName(candidate);
     if (::geteuid() == 0) {
-        error = levelsStay(given, changeable);
-        if (error != 0)
+        const SteadyPath steady = pathOnlyUserOrRootMayChange(given, SteadyEnd::Folder, false);
+        error = steady.error;
+        if (error != 0) {
+            if (changeable)
+                *changeable = QFile::decodeName(steady.changeable);
             return {};
+        }
+        given = steady.resolved;
     }
     char* real = ::realpath(given.constData(), nullptr);
     if (real == nullptr) {
