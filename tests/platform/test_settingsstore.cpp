@@ -668,6 +668,21 @@ bool flockedByAny(const QString& path)
     return held;
 }
 
+// A process that lives while the test runs, named as a lock file names its
+// holder: its pid, and the file name of the executable it runs.
+struct LiveProcess {
+    LiveProcess()
+    {
+        process.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        if (!process.waitForStarted())
+            return;
+        pid = QByteArray::number(process.processId());
+        program = QFile::encodeName(QFileInfo(QFile::symLinkTarget("/proc/" + pid + "/exe")).fileName());
+    }
+    QProcess process;
+    QByteArray pid, program; // empty where it did not start
+};
+
 } // namespace
 
 // Our lock file names its holder as QLockFile names one, also where the
@@ -707,12 +722,9 @@ TEST_F(SettingsStoreTest, TheLockFileNamesItsHolderAsQLockFileDoes)
 // live holder gets.
 TEST_F(SettingsStoreTest, ALockIsJudgedAsQLockFileJudgesIt)
 {
-    QProcess child;
-    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    ASSERT_TRUE(child.waitForStarted());
-    const QByteArray pid = QByteArray::number(child.processId());
-    const QByteArray program =
-        QFile::encodeName(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + pid + "/exe")).fileName());
+    LiveProcess child;
+    const QByteArray& pid = child.pid;
+    const QByteArray& program = child.program;
     ASSERT_FALSE(program.isEmpty());
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QString lock = root() + "/judged.lock";
@@ -774,8 +786,8 @@ TEST_F(SettingsStoreTest, ALockIsJudgedAsQLockFileJudgesIt)
     ::close(holder);
     EXPECT_GE(waitedLongest, 4000);
     EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=c\n");
-    child.kill();
-    child.waitForFinished();
+    child.process.kill();
+    child.process.waitForFinished();
 }
 
 // Run by QSettingsOfAnotherProgramAndOurSavesLoseNoKey in a process of its
@@ -1546,12 +1558,10 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
 // program (or none) the file names. Only its flock would keep it.
 TEST_F(UsersStoreTest, AHolderWhoseProgramCannotBeLookedAtHoldsNoLock)
 {
-    QProcess child;
-    child.start(QStringLiteral("sleep"), {QStringLiteral("600")});
-    ASSERT_TRUE(child.waitForStarted());
-    const QByteArray pid = QByteArray::number(child.processId());
-    const QByteArray program =
-        QFile::encodeName(QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + pid + "/exe")).fileName());
+    LiveProcess child;
+    const QByteArray& pid = child.pid;
+    const QByteArray& program = child.program;
+    ASSERT_FALSE(pid.isEmpty());
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QString lock = root() + "/config/judged.lock";
     for (const QByteArray& named : {program, QByteArray()}) {
@@ -1566,8 +1576,8 @@ TEST_F(UsersStoreTest, AHolderWhoseProgramCannotBeLookedAtHoldsNoLock)
         EXPECT_TRUE(judge.tryLock(0));
         judge.unlock();
     }
-    child.kill();
-    child.waitForFinished();
+    child.process.kill();
+    child.process.waitForFinished();
 }
 
 // As root, a lock file that is the user's link names no holder and is never
