@@ -18,9 +18,13 @@ struct EnumContext {
 // fixed or automatic number of digits. Other text is copied. An empty format
 // gives the empty text. A start or step text that is not a whole number (a
 // lone "-", a fraction) throws platform::Failure 13, while one written with a
-// point ("1.0", "2.") is that number; a start or step beyond
+// point ("1.0", "2.") counts as that number; a start or step beyond
 // 64 bits, a number of any of the context's rows beyond them, and fixed
-// digits beyond 16 bits throw 6, so every row fails alike.
+// digits beyond 16 bits throw 6, so every row fails alike. The automatic
+// digit count still measures the start as written: a start text (its sign
+// aside) longer than the top number's digits gives the width of the start's
+// value, so "1.0" (three characters) over 20 rows numbers 1 to 20 unpadded,
+// where "1" gives 01 to 20.
 QString enumerateName(const QString& name, qint32 counter, const RenameOptions& options, const EnumContext& context);
 
 // Whether a start or step text is one the enumeration counts with: the whole

@@ -158,6 +158,10 @@ TEST(Enumerate, StartAndStepAreIntegersAtAnyLength)
         // A whole number written with a point is that number; a fraction is refused.
         {"1.0", "2.", 2, false, "03_x", 0},
         {"1.0", "2.", 2, true, "3_x", 0},
+        // The automatic width measures the start as written: "1.0" is longer
+        // than the top number 16, so its value gives the width.
+        {"1.0", "5.", 2, true, "6_x", 0},
+        {"1", "5", 2, true, "06_x", 0},
         {"-2.0", " 5. ", 1, false, "-02_x", 0},
         {"-0.0", "1", 1, false, "00_x", 0},
         {zeros + "5.000", "1", 1, true, "5_x", 0},
