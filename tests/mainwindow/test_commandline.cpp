@@ -785,11 +785,27 @@ TEST_F(CommandLineTest, AnExitSwitchWithNoRunEndsWhereNobodySeesTheWindow)
         {{"/p", dir, "/E", "modecase", "/x"}, " (\"/E\" is no switch: switches are written in lower case).\n"},
         {{"/p", dir, "/e modecase", "/x"}, " (\"/e modecase\" is one argument: /e and its mode word are two).\n"},
     };
-    for (const char* platformName : {"offscreen", "minimal"}) {
+    // Qt's own -platform argument chooses as the variable does, and is no
+    // part of the command line, wherever it stands.
+    const struct {
+        const char* name;
+        const char* variable; // QT_QPA_PLATFORM; null: unset, and no display
+        QStringList before, after;
+    } ways[] = {
+        {"offscreen", "offscreen", {}, {}},
+        {"minimal", "minimal", {}, {}},
+        {"the argument first", nullptr, {"-platform", "offscreen"}, {}},
+        {"the argument last", nullptr, {}, {"--platform", "offscreen"}},
+    };
+    for (const auto& way : ways) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(platformName) + ": " + c.args.join(' ').toStdString());
-            const Outcome run = runIn(
-                c.args, [platformName](QProcessEnvironment& env) { env.insert("QT_QPA_PLATFORM", platformName); });
+            SCOPED_TRACE(std::string(way.name) + ": " + c.args.join(' ').toStdString());
+            const Outcome run = runIn(way.before + c.args + way.after, [&way](QProcessEnvironment& env) {
+                for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+                    env.remove(name);
+                if (way.variable)
+                    env.insert("QT_QPA_PLATFORM", way.variable);
+            });
             EXPECT_EQ(run.status, 2) << run.err.toStdString();
             EXPECT_EQ(run.err.count(missing + c.rest), 1) << run.err.toStdString();
             EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"ab.TXT"});
@@ -1331,10 +1347,11 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
 }
 
-// A display that is named but cannot be opened (its server gone, a plugin that
-// is not installed or that cannot open, as linuxfb without its framebuffer),
-// where Qt alone aborts: an unattended run goes on offscreen, a start that
-// needs a window says what it tried and ends with 2.
+// A display that is named (by QT_QPA_PLATFORM, or by Qt's own -platform
+// argument, as Qt reads either) but cannot be opened (its server gone, a
+// plugin that is not installed or that cannot open, as linuxfb without its
+// framebuffer), where Qt alone aborts: an unattended run goes on offscreen, a
+// start that needs a window says what it tried and ends with 2.
 TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
 {
     storeUpperCase();
@@ -1347,6 +1364,7 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         QString name;
         std::vector<std::pair<QString, QString>> env;
         QString tried;
+        QStringList before = {}, after = {}; // arguments around the command line
     };
     const std::vector<DeadCase> cases = {
         {"x", {{"DISPLAY", x}}, "(tried xcb on DISPLAY=" + x + ")"},
@@ -1363,6 +1381,18 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         {"framebuffer then x",
          {{"QT_QPA_PLATFORM", "LinuxFB:fb=/nonexistent;xcb"}, {"DISPLAY", x}},
          "(tried LinuxFB:fb=/nonexistent, xcb on DISPLAY=" + x + ", as QT_QPA_PLATFORM names)"},
+        // Qt's reading of the name: the first part that is not empty.
+        {"egl after a colon", {{"QT_QPA_PLATFORM", ":minimalegl"}}, "(tried :minimalegl, as QT_QPA_PLATFORM names)"},
+        // Qt's own argument, which wins over the variable.
+        {"egl as the argument first",
+         {{"QT_QPA_PLATFORM", "offscreen"}},
+         "(tried minimalegl, as the -platform argument names)",
+         {"-platform", "minimalegl"}},
+        {"egl as the argument last",
+         {{"DISPLAY", x}},
+         "(tried :minimalegl, as the -platform argument names)",
+         {},
+         {"--platform", ";:minimalegl"}},
     };
     for (const DeadCase& c : cases) {
         const auto dead = [&c](QProcessEnvironment& env) {
@@ -1373,12 +1403,12 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         };
         const QString dir = makeDir(c.name);
         writeFile(c.name + "/ab.TXT");
-        const Outcome window = runIn({"/p", dir}, dead);
+        const Outcome window = runIn(c.before + QStringList{"/p", dir} + c.after, dead);
         EXPECT_EQ(window.status, 2) << c.name.toStdString() << ": " << window.err.toStdString();
         EXPECT_TRUE(window.err.contains("Vexor Renamer: no display could be opened " + c.tried.toUtf8()))
             << window.err.toStdString();
         EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
-        const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, dead);
+        const Outcome run = runIn(c.before + QStringList{"/p", dir, "/e", "modecase", "/x"} + c.after, dead);
         EXPECT_EQ(run.status, 0) << c.name.toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"}) << c.name.toStdString();
     }

@@ -2,6 +2,7 @@
 #include "platform/system/scratchfolder.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -32,12 +33,14 @@ namespace platform {
 // found only there (where Qt does not take that folder it still makes its
 // own: the display comes first). An absolute $WAYLAND_DISPLAY is found without the runtime
 // folder and keeps nothing, and on the offscreen or minimal platform nothing
-// needs the folder. Made after the display choice, it reads the platforms Qt
-// will try from $QT_QPA_PLATFORM. A name without its socket, or another
-// user's socket (the desktop user's, after sudo -E), keeps nothing.
+// needs the folder. A name without its socket, or another user's socket (the
+// desktop user's, after sudo -E), keeps nothing.
 class QtRuntimeFolder {
 public:
-    QtRuntimeFolder();
+    // `platforms`: the names of the platforms Qt will try, in order, as the
+    // display choice gives them (DisplayChoice::platforms()); none: Qt
+    // chooses by itself.
+    explicit QtRuntimeFolder(const QStringList& platforms);
     ~QtRuntimeFolder() { end(); }
     QtRuntimeFolder(const QtRuntimeFolder&) = delete;
     QtRuntimeFolder& operator=(const QtRuntimeFolder&) = delete;
