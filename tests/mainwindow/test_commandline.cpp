@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1412,6 +1413,77 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         EXPECT_EQ(run.status, 0) << c.name.toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"}) << c.name.toStdString();
     }
+}
+
+// A platform whose trial never answers (eglfs reading its configuration from
+// a FIFO nobody writes to) is given up on: each start ends by itself, as where
+// the platform cannot open, and the child it was tried in could leave no core
+// of any kind.
+TEST_F(CommandLineTest, APlatformWhoseTrialNeverAnswersIsGivenUpOn)
+{
+    storeUpperCase();
+    const QString dir = makeDir("held");
+    writeFile("held/ab.TXT");
+    const QString fifo = root() + "/kms.json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcessEnvironment env = programEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        env.remove(name);
+    env.insert("QT_QPA_PLATFORM", "eglfs");
+    env.insert("QT_QPA_EGLFS_KMS_CONFIG", fifo);
+    const QByteArray why = "no display could be opened (tried eglfs, as QT_QPA_PLATFORM names)";
+    struct Start {
+        QString program;
+        QStringList args;
+        int status;
+        QByteArray err;
+    };
+    // All at once: each waits out the same limit.
+    const std::vector<Start> starts = {
+        {renamer(), {"/p", dir, "/e", "modecase", "/x"}, 0, ""},
+        {renamer(),
+         {"/p", dir},
+         2,
+         "Vexor Renamer: " + why + ".\nStart it from a desktop session, or run it unattended with /e and /x.\n"},
+        {QCoreApplication::applicationDirPath() + "/purgix", {}, 2, "purgix: " + why + "; nothing was removed.\n"},
+    };
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const Start& start : starts) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(env);
+        processes.back()->start(start.program, start.args);
+        ASSERT_TRUE(processes.back()->waitForStarted());
+    }
+    // While the unattended run waits, its child: no core file, and (seen
+    // only where the tests do not run as root) not dumpable, so no handler
+    // the system pipes cores to gets one either.
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(processes.front()->processId());
+    QString child;
+    while (child.isEmpty() && !processes.front()->waitForFinished(50))
+        child = readText(children).section(' ', 0, 0);
+    if (child.isEmpty()) {
+        ADD_FAILURE() << "no trial was seen";
+    } else {
+        EXPECT_TRUE(readText("/proc/" + child + "/limits").contains(QRegularExpression("Max core file size +0 +0 ")));
+        struct stat st {};
+        if (::geteuid() != 0 && ::stat(QFile::encodeName("/proc/" + child).constData(), &st) == 0) {
+            EXPECT_EQ(st.st_uid, 0u) << "the kernel shows a process that may not dump as root's";
+        }
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(starts[i].args.join(' ').toStdString());
+        QProcess& p = *processes[i];
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the start did not end";
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), starts[i].status);
+        EXPECT_EQ(p.readAllStandardError().toStdString(), starts[i].err.toStdString());
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
 }
 
 // From cron (no display, no session: nothing but PATH, HOME and our places),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -71,14 +72,15 @@ bool triedSafely(const QStringList& names)
 
 // How long a wait for the child goes between looks at a signal that asks
 // the program to end.
-constexpr int kSignalLookMs = 200;
+constexpr std::chrono::milliseconds kSignalLook{200};
 
 // Whether Qt, started with the program's arguments on the platforms the
 // choice names, opens one with a screen on which a window can be made: tried
-// in a child process, which a platform that cannot open may abort. False
-// where no child could be started, or where a signal asked the program to end
-// before the child answered.
-bool opensInChild(int argc, char** argv)
+// in a child process, which a platform that cannot open may abort, or hold
+// up for ever. False where no child could be started, where it has not
+// answered within `limit`, or where a signal asked the program to end before
+// it answered.
+bool opensInChild(int argc, char** argv, std::chrono::milliseconds limit)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -87,10 +89,13 @@ bool opensInChild(int argc, char** argv)
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        // It ends with this program, and an abort leaves no core file.
+        // It ends with this program.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(1);
+        // An abort leaves no core of any kind: a core file is kept off by the
+        // limit, a handler the system pipes cores to only by the flag.
+        ::prctl(PR_SET_DUMPABLE, 0);
         const rlimit noCore = {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         // What Qt says on its way is the program's to say, or not.
@@ -119,11 +124,16 @@ bool opensInChild(int argc, char** argv)
         ::close(fds[0]);
         return false;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + limit;
     char answer = '0';
     bool heard = false; // the answer, or the end without one
     while (!heard && heldSignal() == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
         pollfd ready{fds[0], POLLIN, 0};
-        const int n = ::poll(&ready, 1, kSignalLookMs);
+        const int n = ::poll(&ready, 1, int(std::min(left, kSignalLook).count()));
         if (n < 0 && errno != EINTR)
             break;
         if (n <= 0)
@@ -195,9 +205,9 @@ QStringList DisplayChoice::platforms() const
     return platformNames(choice_.list);
 }
 
-void DisplayChoice::tryWhereQtMayAbort()
+void DisplayChoice::tryWhereQtMayAbort(std::chrono::milliseconds limit)
 {
-    if (triedSafely(platforms()) || opensInChild(argc_, argv_))
+    if (triedSafely(platforms()) || opensInChild(argc_, argv_, limit))
         return;
     give(QByteArray(kOffscreen.data(), kOffscreen.size()));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace platform {
@@ -20,6 +21,10 @@ namespace platform {
 // changed, as Qt reads that one (platformchoice.h).
 class DisplayChoice {
 public:
+    // How long a trial in a child process may take before the platform
+    // counts as one that does not open.
+    static constexpr std::chrono::milliseconds kTrialLimit{10'000};
+
     // Before the application object exists, given the arguments it is to be
     // made with: gives Qt that list, in QT_QPA_PLATFORM or in the value of the
     // -platform argument that counts (argv then points into this object,
@@ -33,14 +38,15 @@ public:
     // Qt goes on to the next platform of its list where xcb or Wayland cannot
     // open, and offscreen and minimal always open; any other plugin may end the
     // program from within where it cannot (linuxfb without a framebuffer, eglfs
-    // without a DRM device, minimalegl without EGL: Qt aborts). Where the list
+    // without a DRM device, minimalegl without EGL: Qt aborts), or wait for
+    // ever (eglfs reading a FIFO named as its configuration). Where the list
     // reaches such a platform, Qt is first started on it in a child process,
     // with the program's arguments, and where that child ends without a
-    // screen and a window made on it, Qt is given the offscreen platform
-    // alone, as where no display can be opened. Called after the runtime
-    // folder is in place (the child starts Qt as the program would) and
-    // before the application object.
-    void tryWhereQtMayAbort();
+    // screen and a window made on it, or has not answered within `limit`,
+    // Qt is given the offscreen platform alone, as where no display can be
+    // opened. Called after the runtime folder is in place (the child starts
+    // Qt as the program would) and before the application object.
+    void tryWhereQtMayAbort(std::chrono::milliseconds limit = kTrialLimit);
     // Once the application object exists: puts QT_QPA_PLATFORM back as it
     // was, so that the programs started from here choose their own, and tells
     // whether a platform the environment or the arguments name was opened
