@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -785,11 +786,27 @@ TEST_F(CommandLineTest, AnExitSwitchWithNoRunEndsWhereNobodySeesTheWindow)
         {{"/p", dir, "/E", "modecase", "/x"}, " (\"/E\" is no switch: switches are written in lower case).\n"},
         {{"/p", dir, "/e modecase", "/x"}, " (\"/e modecase\" is one argument: /e and its mode word are two).\n"},
     };
-    for (const char* platformName : {"offscreen", "minimal"}) {
+    // Qt's own -platform argument chooses as the variable does, and is no
+    // part of the command line, wherever it stands.
+    const struct {
+        const char* name;
+        const char* variable; // QT_QPA_PLATFORM; null: unset, and no display
+        QStringList before, after;
+    } ways[] = {
+        {"offscreen", "offscreen", {}, {}},
+        {"minimal", "minimal", {}, {}},
+        {"the argument first", nullptr, {"-platform", "offscreen"}, {}},
+        {"the argument last", nullptr, {}, {"--platform", "offscreen"}},
+    };
+    for (const auto& way : ways) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(platformName) + ": " + c.args.join(' ').toStdString());
-            const Outcome run = runIn(
-                c.args, [platformName](QProcessEnvironment& env) { env.insert("QT_QPA_PLATFORM", platformName); });
+            SCOPED_TRACE(std::string(way.name) + ": " + c.args.join(' ').toStdString());
+            const Outcome run = runIn(way.before + c.args + way.after, [&way](QProcessEnvironment& env) {
+                for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+                    env.remove(name);
+                if (way.variable)
+                    env.insert("QT_QPA_PLATFORM", way.variable);
+            });
             EXPECT_EQ(run.status, 2) << run.err.toStdString();
             EXPECT_EQ(run.err.count(missing + c.rest), 1) << run.err.toStdString();
             EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"ab.TXT"});
@@ -1331,10 +1348,11 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
 }
 
-// A display that is named but cannot be opened (its server gone, a plugin that
-// is not installed or that cannot open, as linuxfb without its framebuffer),
-// where Qt alone aborts: an unattended run goes on offscreen, a start that
-// needs a window says what it tried and ends with 2.
+// A display that is named (by QT_QPA_PLATFORM, or by Qt's own -platform
+// argument, as Qt reads either) but cannot be opened (its server gone, a
+// plugin that is not installed or that cannot open, as linuxfb without its
+// framebuffer), where Qt alone aborts: an unattended run goes on offscreen, a
+// start that needs a window says what it tried and ends with 2.
 TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
 {
     storeUpperCase();
@@ -1347,6 +1365,7 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         QString name;
         std::vector<std::pair<QString, QString>> env;
         QString tried;
+        QStringList before = {}, after = {}; // arguments around the command line
     };
     const std::vector<DeadCase> cases = {
         {"x", {{"DISPLAY", x}}, "(tried xcb on DISPLAY=" + x + ")"},
@@ -1363,6 +1382,18 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         {"framebuffer then x",
          {{"QT_QPA_PLATFORM", "LinuxFB:fb=/nonexistent;xcb"}, {"DISPLAY", x}},
          "(tried LinuxFB:fb=/nonexistent, xcb on DISPLAY=" + x + ", as QT_QPA_PLATFORM names)"},
+        // Qt's reading of the name: the first part that is not empty.
+        {"egl after a colon", {{"QT_QPA_PLATFORM", ":minimalegl"}}, "(tried :minimalegl, as QT_QPA_PLATFORM names)"},
+        // Qt's own argument, which wins over the variable.
+        {"egl as the argument first",
+         {{"QT_QPA_PLATFORM", "offscreen"}},
+         "(tried minimalegl, as the -platform argument names)",
+         {"-platform", "minimalegl"}},
+        {"egl as the argument last",
+         {{"DISPLAY", x}},
+         "(tried :minimalegl, as the -platform argument names)",
+         {},
+         {"--platform", ";:minimalegl"}},
     };
     for (const DeadCase& c : cases) {
         const auto dead = [&c](QProcessEnvironment& env) {
@@ -1373,15 +1404,86 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         };
         const QString dir = makeDir(c.name);
         writeFile(c.name + "/ab.TXT");
-        const Outcome window = runIn({"/p", dir}, dead);
+        const Outcome window = runIn(c.before + QStringList{"/p", dir} + c.after, dead);
         EXPECT_EQ(window.status, 2) << c.name.toStdString() << ": " << window.err.toStdString();
         EXPECT_TRUE(window.err.contains("Vexor Renamer: no display could be opened " + c.tried.toUtf8()))
             << window.err.toStdString();
         EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
-        const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, dead);
+        const Outcome run = runIn(c.before + QStringList{"/p", dir, "/e", "modecase", "/x"} + c.after, dead);
         EXPECT_EQ(run.status, 0) << c.name.toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"}) << c.name.toStdString();
     }
+}
+
+// A platform whose trial never answers (eglfs reading its configuration from
+// a FIFO nobody writes to) is given up on: each start ends by itself, as where
+// the platform cannot open, and the child it was tried in could leave no core
+// of any kind.
+TEST_F(CommandLineTest, APlatformWhoseTrialNeverAnswersIsGivenUpOn)
+{
+    storeUpperCase();
+    const QString dir = makeDir("held");
+    writeFile("held/ab.TXT");
+    const QString fifo = root() + "/kms.json";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcessEnvironment env = programEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+        env.remove(name);
+    env.insert("QT_QPA_PLATFORM", "eglfs");
+    env.insert("QT_QPA_EGLFS_KMS_CONFIG", fifo);
+    const QByteArray why = "no display could be opened (tried eglfs, as QT_QPA_PLATFORM names)";
+    struct Start {
+        QString program;
+        QStringList args;
+        int status;
+        QByteArray err;
+    };
+    // All at once: each waits out the same limit.
+    const std::vector<Start> starts = {
+        {renamer(), {"/p", dir, "/e", "modecase", "/x"}, 0, ""},
+        {renamer(),
+         {"/p", dir},
+         2,
+         "Vexor Renamer: " + why + ".\nStart it from a desktop session, or run it unattended with /e and /x.\n"},
+        {QCoreApplication::applicationDirPath() + "/purgix", {}, 2, "purgix: " + why + "; nothing was removed.\n"},
+    };
+    std::vector<std::unique_ptr<QProcess>> processes;
+    for (const Start& start : starts) {
+        processes.push_back(std::make_unique<QProcess>());
+        processes.back()->setProcessEnvironment(env);
+        processes.back()->start(start.program, start.args);
+        ASSERT_TRUE(processes.back()->waitForStarted());
+    }
+    // While the unattended run waits, its child: no core file, and (seen
+    // only where the tests do not run as root) not dumpable, so no handler
+    // the system pipes cores to gets one either.
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(processes.front()->processId());
+    QString child;
+    while (child.isEmpty() && !processes.front()->waitForFinished(50))
+        child = readText(children).section(' ', 0, 0);
+    if (child.isEmpty()) {
+        ADD_FAILURE() << "no trial was seen";
+    } else {
+        EXPECT_TRUE(readText("/proc/" + child + "/limits").contains(QRegularExpression("Max core file size +0 +0 ")));
+        struct stat st {};
+        if (::geteuid() != 0 && ::stat(QFile::encodeName("/proc/" + child).constData(), &st) == 0) {
+            EXPECT_EQ(st.st_uid, 0u) << "the kernel shows a process that may not dump as root's";
+        }
+    }
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(starts[i].args.join(' ').toStdString());
+        QProcess& p = *processes[i];
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            ADD_FAILURE() << "the start did not end";
+            continue;
+        }
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), starts[i].status);
+        EXPECT_EQ(p.readAllStandardError().toStdString(), starts[i].err.toStdString());
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
 }
 
 // From cron (no display, no session: nothing but PATH, HOME and our places),

@@ -1,5 +1,6 @@
 // The platform list both programs give Qt before their application object
-// exists, and the line they print when no display could be opened.
+// exists, in QT_QPA_PLATFORM or in Qt's -platform argument, and the line they
+// print when no display could be opened.
 #include "platform/system/display.h"
 #include "test_support.h"
 
@@ -7,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -16,7 +18,9 @@ struct DisplayCase {
     const char* name;
     std::map<const char*, QByteArray> env; // set before the choice; the others unset
     std::optional<QByteArray> list;        // QT_QPA_PLATFORM while Qt starts
-    QString problem; // what the line says when Qt fell back; empty: the list has no fallback added
+    QString problem;              // what the line says when Qt fell back; empty: the list has no fallback added
+    QList<QByteArray> args = {};  // after the program's name
+    QList<QByteArray> given = {}; // the arguments Qt is given, where they differ
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os)
@@ -58,10 +62,21 @@ TEST_P(DisplayChoiceTest, QtTriesTheNamedPlatformsThenOffscreenAndTheVariableIsP
     const std::optional<QByteArray> before =
         qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
 
-    platform::DisplayChoice display;
+    QList<QByteArray> args = {"vexorren"};
+    args += c.args;
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    platform::DisplayChoice display(int(args.size()), argv.data());
     const std::optional<QByteArray> during =
         qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ? std::optional(qgetenv("QT_QPA_PLATFORM")) : std::nullopt;
     EXPECT_EQ(during, c.list);
+    QList<QByteArray> given;
+    for (int i = 1; i < args.size(); ++i)
+        given.append(QByteArray(argv[size_t(i)]));
+    EXPECT_EQ(given, c.given.isEmpty() ? c.args : c.given);
     // This test program runs on one platform already: the choice reads it as
     // the platform Qt landed on.
     const bool onOffscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -107,6 +122,41 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"QT_QPA_PLATFORM", ";"}},
                     ";;offscreen",
                     "no display could be opened (QT_QPA_PLATFORM names no platform)"},
+        // Qt reads the first part that is not empty as the name, and trims nothing.
+        DisplayCase{"a name after a colon",
+                    {{"QT_QPA_PLATFORM", ":minimalegl"}},
+                    ":minimalegl;offscreen",
+                    "no display could be opened (tried :minimalegl, as QT_QPA_PLATFORM names)"},
+        DisplayCase{"offscreen after a blank",
+                    {{"QT_QPA_PLATFORM", " offscreen"}},
+                    " offscreen;offscreen",
+                    "no display could be opened (tried  offscreen, as QT_QPA_PLATFORM names)"},
+        // Qt's -platform argument wins over the variable: the list goes there.
+        DisplayCase{"the argument",
+                    {{"QT_QPA_PLATFORM", "offscreen"}},
+                    "offscreen",
+                    "no display could be opened (tried :minimalegl, as the -platform argument names)",
+                    {"-platform", ":minimalegl", "/p", "x"},
+                    {"-platform", ":minimalegl;offscreen", "/p", "x"}},
+        DisplayCase{"the last argument with a value",
+                    {{"DISPLAY", ":97"}},
+                    std::nullopt,
+                    "no display could be opened (tried xcb on DISPLAY=:97, as the -platform argument names)",
+                    {"/p", "x", "-platform", "offscreen", "--platform", "xcb", "-platform"},
+                    {"/p", "x", "-platform", "offscreen", "--platform", "xcb;offscreen", "-platform"}},
+        DisplayCase{"an empty argument",
+                    {},
+                    std::nullopt,
+                    "no display could be opened (the -platform argument names no platform)",
+                    {"-platform", ""},
+                    {"-platform", "offscreen"}},
+        DisplayCase{
+            "the argument naming offscreen", {{"QT_QPA_PLATFORM", "xcb"}}, "xcb", {}, {"--platform", "OffScreen"}},
+        DisplayCase{"the value of another option",
+                    {},
+                    "offscreen",
+                    "no display found (DISPLAY and WAYLAND_DISPLAY are not set)",
+                    {"-qwindowtitle", "-platform", "minimalegl"}},
         // A list that falls back on offscreen itself is the user's choice: kept as it is.
         DisplayCase{"offscreen named", {{"QT_QPA_PLATFORM", "xcb;Offscreen"}, {"DISPLAY", ":97"}}, "xcb;Offscreen", {}},
         DisplayCase{"offscreen alone", {{"QT_QPA_PLATFORM", "offscreen"}}, "offscreen", {}},

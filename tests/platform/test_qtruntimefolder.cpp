@@ -2,6 +2,7 @@
 // where it named none Qt takes (a link to one is none), so Qt makes none of
 // its own, unless it holds the socket of a Wayland display of ours, named by a
 // relative $WAYLAND_DISPLAY, that Qt may open; then it is as it was.
+#include "platform/system/platformchoice.h"
 #include "platform/system/qtruntimefolder.h"
 #include "test_support.h"
 
@@ -52,7 +53,7 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
         std::optional<QByteArray> value;
         bool replaced;
         std::optional<QByteArray> wayland = std::nullopt;
-        // QT_QPA_PLATFORM: the display choice's list in a Wayland session.
+        // The display choice's list in a Wayland session; none: Qt chooses.
         std::optional<QByteArray> platforms = QByteArray("wayland;xcb;offscreen");
     };
     std::vector<Case> cases = {
@@ -108,10 +109,9 @@ TEST_F(QtRuntimeFolderTest, QtIsGivenAPrivateFolderOnlyWhereTheVariableNamesNone
         SCOPED_TRACE(c.name);
         const VariableScope variable("XDG_RUNTIME_DIR", c.value);
         const VariableScope wayland("WAYLAND_DISPLAY", c.wayland);
-        const VariableScope platforms("QT_QPA_PLATFORM", c.platforms);
         QString given;
         {
-            platform::QtRuntimeFolder runtime;
+            platform::QtRuntimeFolder runtime(c.platforms ? platform::platformNames(*c.platforms) : QStringList());
             given = qEnvironmentVariable("XDG_RUNTIME_DIR");
             if (c.replaced) {
                 EXPECT_EQ(QFileInfo(given).path(), QFileInfo(temporary).canonicalFilePath());

@@ -143,38 +143,58 @@ TEST_F(PurgixTest, RemoveYesLeavesOnlyTheStoredStatistics)
 
 // Without a display the question cannot be asked: the real program says so,
 // naming what it tried, and removes nothing, where Qt alone would abort. A
-// display that is named but cannot be opened is no display. Its line is all
-// that standard error gets: Qt's own lines about the platforms it tried stay
-// out.
+// display that is named (by QT_QPA_PLATFORM, or by Qt's own -platform
+// argument, as Qt reads either) but cannot be opened is no display. Its line
+// is all that standard error gets: Qt's own lines about the platforms it
+// tried stay out.
 TEST_F(PurgixTest, WithoutADisplayNothingIsRemoved)
 {
     storeSettings({"12", "345"});
     const QStringList before = sectionKeys();
     const QString x = deadXDisplay();
-    const std::vector<std::pair<std::vector<std::pair<QString, QString>>, QByteArray>> cases = {
-        {{}, "purgix: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing was removed."},
+    struct Case {
+        std::vector<std::pair<QString, QString>> env;
+        QStringList args;
+        QByteArray line;
+    };
+    const std::vector<Case> cases = {
+        {{}, {}, "purgix: no display found (DISPLAY and WAYLAND_DISPLAY are not set); nothing was removed."},
         {{{"DISPLAY", x}},
+         {},
          "purgix: no display could be opened (tried xcb on DISPLAY=" + x.toUtf8() + "); nothing was removed."},
         {{{"QT_QPA_PLATFORM", "nosuchplugin"}},
+         {},
          "purgix: no display could be opened (tried nosuchplugin, as QT_QPA_PLATFORM names); nothing was removed."},
         // Qt alone would abort within the plugin.
         {{{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}},
+         {},
          "purgix: no display could be opened (tried linuxfb:fb=/nonexistent, as QT_QPA_PLATFORM names); nothing was "
          "removed."},
+        {{{"QT_QPA_PLATFORM", ":minimalegl"}},
+         {},
+         "purgix: no display could be opened (tried :minimalegl, as QT_QPA_PLATFORM names); nothing was removed."},
+        {{{"QT_QPA_PLATFORM", "offscreen"}},
+         {"-platform", "minimalegl", "uninst"},
+         "purgix: no display could be opened (tried minimalegl, as the -platform argument names); nothing was "
+         "removed."},
+        {{},
+         {"uninst", "--platform", ";:minimalegl"},
+         "purgix: no display could be opened (tried :minimalegl, as the -platform argument names); nothing was "
+         "removed."},
     };
-    for (const auto& [set, line] : cases) {
+    for (const Case& c : cases) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(name);
-        for (const auto& [name, value] : set)
+        for (const auto& [name, value] : c.env)
             env.insert(name, value);
         p.setProcessEnvironment(env);
-        p.start(QCoreApplication::applicationDirPath() + "/purgix", {});
+        p.start(QCoreApplication::applicationDirPath() + "/purgix", c.args);
         ASSERT_TRUE(p.waitForFinished(30000));
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << line.toStdString();
-        EXPECT_EQ(p.exitCode(), 2) << line.toStdString();
-        EXPECT_EQ(p.readAllStandardError().toStdString(), (line + '\n').toStdString());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.line.toStdString();
+        EXPECT_EQ(p.exitCode(), 2) << c.line.toStdString();
+        EXPECT_EQ(p.readAllStandardError().toStdString(), (c.line + '\n').toStdString());
         EXPECT_EQ(sectionKeys(), before);
     }
 }

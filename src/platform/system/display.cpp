@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,12 +21,6 @@ namespace {
 
 const QLatin1String kOffscreen("offscreen");
 const char* const kVariable = "QT_QPA_PLATFORM";
-
-// "xcb" of "xcb:option=value".
-QString pluginKey(const QString& item)
-{
-    return item.section(QLatin1Char(':'), 0, 0).trimmed();
-}
 
 // A value from the environment as one bounded piece of a line: control
 // characters escaped, long values cut.
@@ -46,45 +41,46 @@ QString shown(const QString& value)
 }
 
 // "xcb on DISPLAY=:97": a platform with the variable that tells it where to connect.
-QString described(const QString& item)
+QString described(const QByteArray& item)
 {
-    const QString key = pluginKey(item).toLower();
-    const char* variable = key == QLatin1String("xcb")                ? "DISPLAY"
-                           : key.startsWith(QLatin1String("wayland")) ? "WAYLAND_DISPLAY"
-                                                                      : nullptr;
-    QString text = shown(item);
+    const QString name = platformName(item);
+    const char* variable = name == QLatin1String("xcb")                ? "DISPLAY"
+                           : name.startsWith(QLatin1String("wayland")) ? "WAYLAND_DISPLAY"
+                                                                       : nullptr;
+    QString text = shown(QString::fromLocal8Bit(item));
     if (variable) {
-        const QString name = QString::fromLatin1(variable);
+        const QString where = QString::fromLatin1(variable);
         text += qEnvironmentVariableIsEmpty(variable)
-                    ? QStringLiteral(" without ") + name
-                    : QStringLiteral(" on ") + name + QLatin1Char('=') + shown(qEnvironmentVariable(variable));
+                    ? QStringLiteral(" without ") + where
+                    : QStringLiteral(" on ") + where + QLatin1Char('=') + shown(qEnvironmentVariable(variable));
     }
     return text;
 }
 
-// Whether Qt needs no trial run of the platforms `list` names before it
-// reaches one that always opens: each of them gives way to the next where it
-// cannot open.
-bool triedSafely(const QByteArray& list)
+// Whether Qt needs no trial run of the platforms it is to try (their names,
+// in order) before it reaches one that always opens: each of them gives way
+// to the next where it cannot open.
+bool triedSafely(const QStringList& names)
 {
-    for (const QByteArray& item : list.split(';')) {
-        const QByteArray key = item.split(':').constFirst().trimmed().toLower();
-        if (key.isEmpty() || key == "xcb" || key.startsWith("wayland"))
+    for (const QString& name : names) {
+        if (name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland")))
             continue;
-        return key == "offscreen" || key == "minimal";
+        return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
     }
     return true;
 }
 
 // How long a wait for the child goes between looks at a signal that asks
 // the program to end.
-constexpr int kSignalLookMs = 200;
+constexpr std::chrono::milliseconds kSignalLook{200};
 
-// Whether Qt, started on the platforms QT_QPA_PLATFORM names, opens one with
-// a screen on which a window can be made: tried in a child process, which a
-// platform that cannot open may abort. False where no child could be started,
-// or where a signal asked the program to end before the child answered.
-bool opensInChild()
+// Whether Qt, started with the program's arguments on the platforms the
+// choice names, opens one with a screen on which a window can be made: tried
+// in a child process, which a platform that cannot open may abort, or hold
+// up for ever. False where no child could be started, where it has not
+// answered within `limit`, or where a signal asked the program to end before
+// it answered.
+bool opensInChild(int argc, char** argv, std::chrono::milliseconds limit)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -93,10 +89,13 @@ bool opensInChild()
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        // It ends with this program, and an abort leaves no core file.
+        // It ends with this program.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(1);
+        // An abort leaves no core of any kind: a core file is kept off by the
+        // limit, a handler the system pipes cores to only by the flag.
+        ::prctl(PR_SET_DUMPABLE, 0);
         const rlimit noCore = {0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         // What Qt says on its way is the program's to say, or not.
@@ -105,10 +104,9 @@ bool opensInChild()
             ::_exit(1);
         bool opened = false;
         {
-            int argc = 1;
-            char name[] = "vexorren";
-            char* argv[] = {name, nullptr};
-            const QGuiApplication app(argc, argv);
+            // This process's own copy of the arguments, which Qt takes apart.
+            int count = argc;
+            const QGuiApplication app(count, argv);
             if (!QGuiApplication::screens().isEmpty()) {
                 QWindow window;
                 window.create();
@@ -126,11 +124,16 @@ bool opensInChild()
         ::close(fds[0]);
         return false;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + limit;
     char answer = '0';
     bool heard = false; // the answer, or the end without one
     while (!heard && heldSignal() == 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            break;
         pollfd ready{fds[0], POLLIN, 0};
-        const int n = ::poll(&ready, 1, kSignalLookMs);
+        const int n = ::poll(&ready, 1, int(std::min(left, kSignalLook).count()));
         if (n < 0 && errno != EINTR)
             break;
         if (n <= 0)
@@ -155,70 +158,91 @@ bool opensInChild()
 
 } // namespace
 
-DisplayChoice::DisplayChoice()
+DisplayChoice::DisplayChoice(int argc, char** argv) : argc_(argc), argv_(argv)
 {
     if (qEnvironmentVariableIsSet(kVariable))
         saved_ = qgetenv(kVariable);
-    if (saved_ && !saved_->isEmpty()) {
-        fromVariable_ = true;
-        for (const QString& item : QString::fromLocal8Bit(*saved_).split(QLatin1Char(';')))
-            if (!pluginKey(item).isEmpty())
-                tried_.append(item);
+    choice_ = readPlatformChoice(argc, argv, saved_);
+    if (choice_.from != PlatformChoice::From::Qt) {
+        tried_ = platformItems(choice_.list);
     } else if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         // Qt's own order: Wayland first in a Wayland session, X in any case.
         if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
-            tried_.append(QStringLiteral("wayland"));
-        tried_.append(QStringLiteral("xcb"));
+            tried_.append("wayland");
+        tried_.append("xcb");
     }
     // A list that names the offscreen platform already falls back where its
     // user wants it to.
-    fallbackAdded_ = std::none_of(tried_.cbegin(), tried_.cend(), [](const QString& item) {
-        return pluginKey(item).compare(kOffscreen, Qt::CaseInsensitive) == 0;
-    });
+    fallbackAdded_ = std::none_of(tried_.cbegin(), tried_.cend(),
+                                  [](const QByteArray& item) { return platformName(item) == kOffscreen; });
     if (!fallbackAdded_)
         return;
-    // The variable's own bytes are kept, whatever their encoding.
-    QByteArray list = fromVariable_ ? *saved_ : tried_.join(QLatin1Char(';')).toLatin1();
+    // The list's own bytes are kept, whatever their encoding.
+    QByteArray list = choice_.from != PlatformChoice::From::Qt ? choice_.list : tried_.join(';');
     if (!list.isEmpty())
         list += ';';
-    qputenv(kVariable, list + QByteArray(kOffscreen.data(), kOffscreen.size()));
+    give(list + QByteArray(kOffscreen.data(), kOffscreen.size()));
 }
 
-void DisplayChoice::tryWhereQtMayAbort()
+void DisplayChoice::give(const QByteArray& list)
 {
-    const QByteArray list = qgetenv(kVariable);
-    if (triedSafely(list) || opensInChild())
+    given_ = list;
+    if (choice_.from == PlatformChoice::From::Argument) {
+        // Qt reads the argument, not the variable; it takes the argument out
+        // of argv itself, so what the program reads stays as Qt leaves it.
+        argv_[choice_.argument] = given_.data();
         return;
-    qputenv(kVariable, QByteArray(kOffscreen.data(), kOffscreen.size()));
+    }
+    qputenv(kVariable, given_);
+    variableSet_ = true;
+}
+
+QStringList DisplayChoice::platforms() const
+{
+    if (!given_.isEmpty())
+        return platformNames(given_);
+    // Not changed: a list that names offscreen itself.
+    return platformNames(choice_.list);
+}
+
+void DisplayChoice::tryWhereQtMayAbort(std::chrono::milliseconds limit)
+{
+    if (triedSafely(platforms()) || opensInChild(argc_, argv_, limit))
+        return;
+    give(QByteArray(kOffscreen.data(), kOffscreen.size()));
 }
 
 bool DisplayChoice::opened()
 {
-    if (saved_)
-        qputenv(kVariable, *saved_);
-    else
-        qunsetenv(kVariable);
+    if (variableSet_) {
+        if (saved_)
+            qputenv(kVariable, *saved_);
+        else
+            qunsetenv(kVariable);
+    }
     return !fallbackAdded_ || QGuiApplication::platformName().compare(kOffscreen, Qt::CaseInsensitive) != 0;
 }
 
 QString DisplayChoice::problem() const
 {
-    if (!fromVariable_ && tried_.isEmpty())
+    if (choice_.from == PlatformChoice::From::Qt && tried_.isEmpty())
         return QStringLiteral("no display found (DISPLAY and WAYLAND_DISPLAY are not set)");
-    // A hand-made variable may list any number of names: the line stays short.
+    // A hand-made list may name any number of platforms: the line stays short.
     constexpr qsizetype most = 8;
     QStringList parts;
-    for (const QString& item : tried_.mid(0, most))
+    for (const QByteArray& item : tried_.mid(0, most))
         parts.append(described(item));
     if (tried_.size() > most)
         parts.append(QStringLiteral("..."));
-    if (!fromVariable_)
+    if (choice_.from == PlatformChoice::From::Qt)
         return QStringLiteral("no display could be opened (tried ") + parts.join(QStringLiteral(", ")) +
                QLatin1Char(')');
+    const QString namer = choice_.from == PlatformChoice::From::Argument ? QStringLiteral("the -platform argument")
+                                                                         : QStringLiteral("QT_QPA_PLATFORM");
     if (parts.isEmpty())
-        return QStringLiteral("no display could be opened (QT_QPA_PLATFORM names no platform)");
+        return QStringLiteral("no display could be opened (") + namer + QStringLiteral(" names no platform)");
     return QStringLiteral("no display could be opened (tried ") + parts.join(QStringLiteral(", ")) +
-           QStringLiteral(", as QT_QPA_PLATFORM names)");
+           QStringLiteral(", as ") + namer + QStringLiteral(" names)");
 }
 
 } // namespace platform

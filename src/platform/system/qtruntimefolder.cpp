@@ -11,20 +11,17 @@ namespace {
 
 const char* const kVariable = "XDG_RUNTIME_DIR";
 
-// Whether Qt may open a Wayland display: the platforms it will try (as the
-// display choice set them) name Wayland before one that always opens. Unset,
-// Qt chooses by itself, and may choose Wayland.
-bool waylandMayBeChosen()
+// Whether Qt may open a Wayland display: the platforms it will try (their
+// names, as the display choice gives them) name Wayland before one that
+// always opens. None given, Qt chooses by itself, and may choose Wayland.
+bool waylandMayBeChosen(const QStringList& platforms)
 {
-    const QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
-    if (platforms.trimmed().isEmpty())
+    if (platforms.isEmpty())
         return true;
-    for (const QByteArray& item : platforms.split(';')) {
-        // "wayland" of "wayland:option=value".
-        const QByteArray key = item.split(':').constFirst().trimmed().toLower();
-        if (key.startsWith("wayland"))
+    for (const QString& name : platforms) {
+        if (name.startsWith(QLatin1String("wayland")))
             return true;
-        if (key == "offscreen" || key == "minimal")
+        if (name == QLatin1String("offscreen") || name == QLatin1String("minimal"))
             return false;
     }
     return false;
@@ -48,7 +45,7 @@ bool ownWaylandSocketIn(const QByteArray& runtime)
 // that holds the socket of a Wayland display Qt may open, which the window
 // needs. For any other folder Qt would make one of its own in the temporary
 // folder.
-bool keptAsItIs()
+bool keptAsItIs(const QStringList& platforms)
 {
     const QByteArray path = qgetenv(kVariable);
     if (!path.startsWith('/'))
@@ -56,14 +53,14 @@ bool keptAsItIs()
     struct stat st {};
     if (::lstat(path.constData(), &st) == 0 && isPrivateFolder(st))
         return true;
-    return waylandMayBeChosen() && ownWaylandSocketIn(path);
+    return waylandMayBeChosen(platforms) && ownWaylandSocketIn(path);
 }
 
 } // namespace
 
-QtRuntimeFolder::QtRuntimeFolder()
+QtRuntimeFolder::QtRuntimeFolder(const QStringList& platforms)
 {
-    if (keptAsItIs())
+    if (keptAsItIs(platforms))
         return;
     folder_ = std::make_unique<ScratchFolder>(ScratchFolder::defaultCandidates());
     if (!folder_->isValid()) {

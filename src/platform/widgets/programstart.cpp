@@ -15,10 +15,10 @@ ProgramStart::ProgramStart(int& argc, char** argv, QuitSignalsTaken quitSignals)
         return;
     ignoreRelativeXdgPlaces();
     qtMessages_.emplace();
-    display_.emplace();
+    display_.emplace(argc, argv);
     // Qt makes a runtime folder of its own while it starts where the session
     // gives none: it looks into a private one of ours instead.
-    runtimeFolder_.emplace();
+    runtimeFolder_.emplace(display_->platforms());
     display_->tryWhereQtMayAbort();
     app_.emplace(argc, argv);
     runtimeFolder_->end();

@@ -16,7 +16,9 @@ namespace platform {
 // none, relative XDG places dropped before Qt reads them, Qt's
 // messages held while it chooses its platform, the offscreen platform as the
 // last resort where no display can be opened (Qt alone aborts; a plugin that
-// aborts from within is tried in a child process first), and a private
+// may abort from within, or wait for ever, is tried in a child process
+// first), read as Qt reads QT_QPA_PLATFORM and its own -platform argument
+// (`argv` may then point into this object until it ends), and a private
 // runtime folder for Qt to look into while it starts where the session's will
 // not do. Lives until main() returns; what it holds goes in the reverse order.
 class ProgramStart {
