@@ -25,7 +25,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -468,6 +471,54 @@ QString deadXDisplay()
     }
     ADD_FAILURE() << "every X display from :97 to :999 is taken";
     return QStringLiteral(":999");
+}
+
+OpenGate::OpenGate(const QString& path, std::function<void()> atOpen) : atOpen_(std::move(atOpen))
+{
+    fd_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    if (::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(path).constData()) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    thread_ = std::thread([this] { serve(); });
+}
+
+OpenGate::~OpenGate()
+{
+    if (fd_ < 0)
+        return;
+    stop_ = true;
+    thread_.join();
+    // Closing the group lets any open still held go on.
+    ::close(fd_);
+}
+
+void OpenGate::serve()
+{
+    while (!stop_) {
+        pollfd ready{fd_, POLLIN, 0};
+        // Woken at least every 50 ms to see whether the gate is going.
+        if (::poll(&ready, 1, 50) <= 0)
+            continue;
+        alignas(fanotify_event_metadata) char buffer[4096];
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, n);
+             event = FAN_EVENT_NEXT(event, n)) {
+            if ((event->mask & FAN_OPEN_PERM) != 0) {
+                if (opens_++ == 0 && atOpen_)
+                    atOpen_();
+                const fanotify_response allow{event->fd, FAN_ALLOW};
+                EXPECT_EQ(::write(fd_, &allow, sizeof allow), ssize_t(sizeof allow));
+            }
+            if (event->fd >= 0)
+                ::close(event->fd);
+        }
+    }
 }
 
 pid_t endedPid()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <thread>
 #include <vector>
 
 class QScrollArea;
@@ -316,6 +318,30 @@ public:
 private:
     const char* name_;
     std::optional<QByteArray> saved_;
+};
+
+// While it lives, every open of the file `path` (its inode, whichever path
+// leads there) waits in the kernel until a thread of the test has let it go
+// on, having run `atOpen` before the first: a test acts at the very moment the
+// code under test opens that file, never at a guessed time. opens() counts
+// them. ok() is false where the system does not let the test hold opens
+// (fanotify's permission events need CAP_SYS_ADMIN).
+class OpenGate {
+public:
+    OpenGate(const QString& path, std::function<void()> atOpen);
+    ~OpenGate();
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int opens() const { return opens_; }
+
+private:
+    void serve();
+    int fd_ = -1;
+    std::function<void()> atOpen_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> opens_{0};
+    std::thread thread_;
 };
 
 // The pid of a process that has ended: a child of this one that exited and
