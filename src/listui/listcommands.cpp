@@ -85,21 +85,27 @@ QString ListCommands::handler() const
 }
 
 // The launcher answers later: without one, or when it fails (no program
-// for this kind of file), the user hears which file could not be opened.
+// for this kind of file), or in a run as root, which starts none, the user
+// hears which file could not be opened.
 void ListCommands::openFile(const QString& path, const QByteArray& native, const QString& shown)
 {
     const QUrl url = native.isEmpty() ? QUrl::fromLocalFile(path) : platform::localFileUrl(native);
-    host_.ui->openUrl(url, this, [this, shown](bool opened) {
-        if (!opened)
+    host_.ui->openUrl(url, this, [this, shown](platform::Launch outcome) {
+        if (outcome == platform::Launch::AsRoot) {
+            const QString cause = QLatin1String(platform::kAsRootOpensNothing);
+            cannotOpen(shown, QStringLiteral("file"), cause, cause);
+        } else if (outcome != platform::Launch::Opened) {
             cannotOpen(shown, QStringLiteral("file"), QStringLiteral("The desktop has no program that could open it."));
+        }
     });
 }
 
-// Like the help page that could not be opened: a line in the error log and a box.
-void ListCommands::cannotOpen(const QString& shown, const QString& kind, const QString& why)
+// Like the help page that could not be opened: a line in the error log (with
+// `cause`, when given) and a box.
+void ListCommands::cannotOpen(const QString& shown, const QString& kind, const QString& why, const QString& cause)
 {
     host_.logs->logError(handler() + QStringLiteral("The ") + kind + u' ' + shown +
-                         QStringLiteral(" could not be opened."));
+                         QStringLiteral(" could not be opened.") + (cause.isEmpty() ? QString() : u' ' + cause));
     host_.ui->message(host_.window, QCoreApplication::applicationName(),
                       QStringLiteral("The ") + kind + QStringLiteral(" could not be opened:\n\n") +
                           escapeControlChars(shown) + QStringLiteral("\n\n") + why,

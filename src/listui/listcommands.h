@@ -61,7 +61,7 @@ private:
     void openFile(const QString& path, const QByteArray& native, const QString& shown);
     // A line in the error log and a warning box: the `kind` ("file", "folder")
     // `shown` could not be opened, and `why`.
-    void cannotOpen(const QString& shown, const QString& kind, const QString& why);
+    void cannotOpen(const QString& shown, const QString& kind, const QString& why, const QString& cause = {});
     // "lwDirectory_DblClick: " or "lwDragDrop_DblClick: ", which lines begin with.
     QString handler() const;
     void keyDown(int key, Qt::KeyboardModifiers mods);

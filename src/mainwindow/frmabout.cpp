@@ -69,16 +69,20 @@ void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent, QWidget*
     // The launcher answers later; by then the about box may be closed, and
     // the message goes to the window it belonged to.
     ui.openUrl(QUrl::fromLocalFile(help), owner,
-               [&ui, &logs, help, shown = QPointer<QWidget>(parent), owner](bool opened) {
-                   if (opened)
+               [&ui, &logs, help, shown = QPointer<QWidget>(parent), owner](platform::Launch outcome) {
+                   if (outcome == platform::Launch::Opened)
                        return;
-                   // No launcher, or one that found no program to show a web
-                   // page: the user learns where the page is and can open it in
-                   // a browser.
-                   logs.logError(QStringLiteral("The help page ") + help + QStringLiteral(" could not be opened."));
+                   // No launcher, one that found no program to show a web page,
+                   // or a run as root, which starts none: the user learns where
+                   // the page is and can open it in a browser.
+                   const QString cause =
+                       outcome == platform::Launch::AsRoot ? QLatin1String(platform::kAsRootOpensNothing) : QString();
+                   logs.logError(QStringLiteral("The help page ") + help + QStringLiteral(" could not be opened.") +
+                                 (cause.isEmpty() ? QString() : u' ' + cause));
                    ui.message(shown ? shown.data() : owner, QCoreApplication::applicationName(),
-                              QStringLiteral("The help page could not be opened:\n\n") + help +
-                                  QStringLiteral("\n\nOpen this file in a web browser."),
+                              QStringLiteral("The help page could not be opened:\n\n") + help + QStringLiteral("\n\n") +
+                                  (cause.isEmpty() ? QString() : cause + u' ') +
+                                  QStringLiteral("Open this file in a web browser."),
                               QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
                });
 }

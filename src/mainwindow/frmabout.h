@@ -21,7 +21,8 @@ QUrl feedbackMailUrl(const QString& productTitle, const QString& versionText);
 // Opens the help page shipped with the program. A missing page is at once a
 // message that names the file and a line in the error log; a page the
 // desktop cannot open (no launcher, or one that fails or finds no program to
-// show it) is the same once the launcher's answer comes. That message goes
+// show it) is the same once the launcher's answer comes; in a run as root,
+// which starts no launcher, both also say so. That message goes
 // to `parent` while it lives, else to `owner`; the answer is dropped once
 // `owner` is gone, so `owner` must not outlive `logs`.
 void openHelpPage(platform::UiService& ui, Logs& logs, QWidget* parent, QWidget* owner);

@@ -75,7 +75,7 @@ TEST_F(ListCommandsTest, OpenFromTheMenuNamesAFileTheLauncherCouldNotOpen)
     const QString file = writeFile(name);
     listDirectory(work());
     addToFreeSelect({file});
-    platform::QtUiService desktop;
+    UserLauncher desktop;
     ui.launcher = &desktop;
     const QString lineEnd = QStringLiteral("The file ") + file + QStringLiteral(" could not be opened.");
     struct Case {
@@ -133,6 +133,56 @@ TEST_F(ListCommandsTest, OpenFromTheMenuNamesAFileTheLauncherCouldNotOpen)
     }
 }
 
+// Run as root, "Open" starts no launcher, not even one on PATH that no other
+// user may change: what it would open the file with follows PATH, $BROWSER
+// and mimeapps.list, which su -m and sudo -E keep from the user. The box and
+// errors.txt name the file and say why.
+TEST_F(ListCommandsTest, AsRootOpenStartsNoLauncherAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root starts none";
+    start();
+    const QString file = writeFile("a.txt");
+    listDirectory(work());
+    addToFreeSelect({file});
+    FakeLauncher fake(FakeLauncher::script("echo ran > \"$here/ran\""), FakeLauncher::Owner::Root);
+    platform::QtUiService desktop;
+    ui.launcher = &desktop;
+    struct Case {
+        const char* list;
+        const char* tab;
+        const char* item;
+        const char* handler;
+    };
+    const Case cases[] = {
+        {"lwDirectory", "listview", "mnuListviewOpen", "lwDirectory_DblClick: "},
+        {"lwDragDrop", "dragdrop", "mnuDragdropOpen", "lwDragDrop_DblClick: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        ui.asked.clear();
+        ui.urlAnswers.clear();
+        ui.answers.assign(1, QMessageBox::Ok);
+        ctl<platform::TabStrip>("TabStripFilemode")->selectKey(c.tab);
+        auto* lw = ctl<platform::ListView>(c.list);
+        const int row = rowOf(lw, "a.txt");
+        ASSERT_GE(row, 0);
+        menuCommand(lw, row, c.item);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 1u; }, 10000));
+        // A launcher answers once it has ended: by now it would have run.
+        EXPECT_FALSE(QFileInfo::exists(fake.file("ran")));
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text,
+                  "The file could not be opened:\n\n" + file + "\n\nA run as root opens no other program.");
+        EXPECT_EQ(ui.asked[0].icon, QMessageBox::Warning);
+        const QStringList lines = readLines(programFolder() + "/errors.txt");
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(") " + QString::fromLatin1(c.handler) + "The file " + file +
+                                          " could not be opened. A run as root opens no other program."))
+            << lines.last().toStdString();
+    }
+}
+
 // A name that is not UTF-8 is listed with U+FFFD in place of its bytes.
 // "Open" hands the launcher the name's bytes, percent-encoded; where the
 // launcher cannot open it, and for such a folder, which cannot become the
@@ -153,7 +203,7 @@ TEST_F(ListCommandsTest, OpenHandsOverTheBytesOfANameThatIsNotUtf8)
     const QString fileRow = QString::fromUtf8("bad\xff.txt");
     const QString folderRow = QString::fromUtf8("dir\xfe");
     ASSERT_TRUE(fileRow.contains(QChar(QChar::ReplacementCharacter)));
-    platform::QtUiService desktop;
+    UserLauncher desktop;
     ui.launcher = &desktop;
     const auto lastError = [this] {
         const QStringList lines = readLines(programFolder() + "/errors.txt");

@@ -437,7 +437,7 @@ TEST_F(FrameTest, TheLaunchersFailureIsNamedInABoxWhenItsAnswerComes)
     start();
     const QString page = platform::shippedFile("help.html");
     ASSERT_FALSE(page.isEmpty());
-    platform::QtUiService desktop;
+    UserLauncher desktop;
     ui.launcher = &desktop;
     qsizetype lines = 0;
     for (const Case& c : cases) {
@@ -483,6 +483,63 @@ TEST_F(FrameTest, TheLaunchersFailureIsNamedInABoxWhenItsAnswerComes)
         ASSERT_EQ(logged.size(), lines) << c.what << "\n" << logged.join('\n').toStdString();
         for (const QString& line : logged)
             EXPECT_TRUE(line.endsWith(") The help page " + page + " could not be opened.")) << line.toStdString();
+    }
+}
+
+// Run as root, Help, F1 and the about box's link start no launcher, not even
+// one on PATH that no other user may change: what it would open the page with
+// follows PATH, $BROWSER and mimeapps.list, which su -m and sudo -E keep from
+// the user. The box and errors.txt name the page and say why.
+TEST_F(FrameTest, AsRootHelpStartsNoLauncherAndSaysWhy)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root starts none";
+    waitActive = true;
+    start();
+    const QString page = platform::shippedFile("help.html");
+    ASSERT_FALSE(page.isEmpty());
+    FakeLauncher fake(FakeLauncher::script("echo ran > \"$here/ran\""), FakeLauncher::Owner::Root);
+    platform::QtUiService desktop;
+    ui.launcher = &desktop;
+    struct Case {
+        const char* how;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"Help", [&] { QTest::mouseClick(ctl<QPushButton>("cmdHelp"), Qt::LeftButton); }},
+        {"F1",
+         [&] {
+             auto* pattern = ctl<QLineEdit>("txtPattern");
+             pattern->setFocus();
+             QTest::keyClick(pattern, Qt::Key_F1);
+         }},
+        {"the about box's link",
+         [&] {
+             whenModal<FrmAbout>([&](FrmAbout* about) {
+                 QTest::mouseClick(about->lblWeb, Qt::LeftButton, {}, about->lblWeb->rect().center());
+                 QTest::keyClick(about, Qt::Key_Escape);
+             });
+             QTest::mouseClick(ctl<QPushButton>("cmdAbout"), Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui.asked.clear();
+        ui.urlAnswers.clear();
+        ui.answers.assign(1, QMessageBox::Ok);
+        c.ask();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.urlAnswers.size() == 1u; }, 10000));
+        // A launcher answers once it has ended: by now it would have run.
+        EXPECT_FALSE(QFileInfo::exists(fake.file("ran")));
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, "The help page could not be opened:\n\n" + page +
+                                        "\n\nA run as root opens no other program. Open this file in a web browser.");
+        EXPECT_EQ(ui.asked[0].icon, QMessageBox::Warning);
+        const QStringList lines = readLines(programFolder() + "/errors.txt");
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(") The help page " + page +
+                                          " could not be opened. A run as root opens no other program."))
+            << lines.last().toStdString();
     }
 }
 

@@ -2,10 +2,14 @@
 #include "platform/system/filemanagerentry.h"
 #include "test_support.h"
 
+#include <cstdio>
+#include <fcntl.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -648,8 +652,10 @@ TEST_F(FileManagerEntryTest, ARootSaveLeavesTheUsersEntriesTheUsers)
 }
 
 // Root's save with the user's folders (sudo -E) follows no link of the user's
-// above an entry: nothing is made or changed in root's folders they lead to,
-// and each place's failure names the link.
+// above an entry: nothing is opened, made or changed in root's folders they
+// lead to (not even read, to compare it or to find our action), and each
+// place's failure names the link. Nor is anything removed through them when
+// the option goes off.
 TEST_F(FileManagerEntryTest, ARootSaveFollowsNoFolderLinkTheUserPlanted)
 {
     if (::geteuid() != 0)
@@ -658,8 +664,14 @@ TEST_F(FileManagerEntryTest, ARootSaveFollowsNoFolderLinkTheUserPlanted)
     const QString roots = root() + "/etc";
     const QByteArray rootsThunar = userThunarFile;
     writeFileBytes(roots + "/Thunar/uca.xml", rootsThunar);
-    for (const char* folder : {"/file-manager/actions", "/kio", "/nemo"})
-        ASSERT_TRUE(QDir().mkpath(roots + folder));
+    // Files of root's where the entries would be, with the mode we give ours.
+    const QString rootsEntries[] = {roots + "/file-manager/actions/vexorren.desktop",
+                                    roots + "/kio/servicemenus/vexorren.desktop", roots + "/nemo/vexorren.nemo_action"};
+    const mode_t modes[] = {0644, 0755, 0644};
+    for (size_t i = 0; i < std::size(rootsEntries); ++i) {
+        writeFileBytes(rootsEntries[i], "root's\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(rootsEntries[i]).constData(), modes[i]), 0);
+    }
     for (const char* folder : {"/data", "/config", "/data/nemo"}) {
         ASSERT_TRUE(QDir().mkpath(root() + folder));
         ASSERT_EQ(::chown(QFile::encodeName(root() + folder).constData(), user, user), 0);
@@ -672,42 +684,45 @@ TEST_F(FileManagerEntryTest, ARootSaveFollowsNoFolderLinkTheUserPlanted)
         {root() + "/data/nemo/actions", roots + "/nemo"},
         {root() + "/config/Thunar", roots + "/Thunar"},
     };
-    FileManagerFailures expected;
+    FileManagerFailures written, removed;
     const FileManagerPlaces p = places();
     const QString* place[] = {&p.actions, &p.serviceMenu, &p.nemoAction, &p.thunar};
     for (size_t i = 0; i < std::size(links); ++i) {
         ASSERT_TRUE(QFile::link(links[i].to, links[i].link));
         ASSERT_EQ(::lchown(QFile::encodeName(links[i].link).constData(), user, user), 0);
-        expected.push_back({*place[i], "could not be written: " + links[i].link +
-                                           " is a symbolic link owned by user 65534 in a folder another user may "
-                                           "change; a run as root does not follow it"});
+        const QString why = links[i].link + " is a symbolic link owned by user 65534 in a folder another user may "
+                                            "change; a run as root does not follow it";
+        written.push_back({*place[i], "could not be written: " + why});
+        removed.push_back({*place[i], "could not be removed: " + why});
     }
-    EXPECT_EQ(writeFileManagerEntries("/usr/bin/vexorren"), expected);
+    // Every open of root's files, from here on.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QStringList watched(std::begin(rootsEntries), std::end(rootsEntries));
+    watched << roots + "/Thunar/uca.xml";
+    for (const QString& file : watched)
+        ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(file).constData(), IN_OPEN), 0);
+    const auto opened = [watch] {
+        char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
+    };
+
+    EXPECT_EQ(writeFileManagerEntries("/usr/bin/vexorren"), written);
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(removeFileManagerEntries(), removed);
+    EXPECT_FALSE(opened());
+
     QStringList inRoots;
     QDirIterator it(roots, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext())
         inRoots << it.next().mid(roots.size());
     inRoots.sort();
-    EXPECT_EQ(inRoots,
-              QStringList({"/Thunar", "/Thunar/uca.xml", "/file-manager", "/file-manager/actions", "/kio", "/nemo"}));
-    EXPECT_EQ(fileBytes(roots + "/Thunar/uca.xml"), rootsThunar);
-
-    // Nor is a file of root's removed through them when the option goes off.
-    const QString rootsEntries[] = {roots + "/file-manager/actions/vexorren.desktop",
-                                    roots + "/kio/servicemenus/vexorren.desktop", roots + "/nemo/vexorren.nemo_action"};
+    EXPECT_EQ(inRoots, QStringList({"/Thunar", "/Thunar/uca.xml", "/file-manager", "/file-manager/actions",
+                                    "/file-manager/actions/vexorren.desktop", "/kio", "/kio/servicemenus",
+                                    "/kio/servicemenus/vexorren.desktop", "/nemo", "/nemo/vexorren.nemo_action"}));
     for (const QString& entry : rootsEntries)
-        writeFileBytes(entry, "root's\n");
-    const FileManagerFailures removal = removeFileManagerEntries();
-    for (size_t i = 0; i < 3; ++i) {
-        SCOPED_TRACE(place[i]->toStdString());
-        EXPECT_EQ(fileBytes(rootsEntries[i]), "root's\n");
-        const auto failed = std::find_if(removal.begin(), removal.end(),
-                                         [&](const FileManagerFailure& f) { return f.path == *place[i]; });
-        ASSERT_NE(failed, removal.end());
-        EXPECT_EQ(failed->reason, "could not be removed: " + links[i].link +
-                                      " is a symbolic link owned by user 65534 in a folder another user may "
-                                      "change; a run as root does not follow it");
-    }
+        EXPECT_EQ(fileBytes(entry), "root's\n") << entry.toStdString();
     EXPECT_EQ(fileBytes(roots + "/Thunar/uca.xml"), rootsThunar);
 }
 
@@ -781,4 +796,108 @@ TEST_F(FileManagerEntryTest, ARootSaveCopiesNoDefaultsTheUserCouldNotRead)
         ASSERT_EQ(::stat(QFile::encodeName(places().thunar).constData(), &st), 0);
         EXPECT_EQ(st.st_uid, user);
     }
+}
+
+// Root's save or removal with the user's folders (sudo -E), while the user
+// swaps Thunar's folder with a link to a folder only root may read. Here the
+// link is in place as the run starts, and the user's folder comes back the
+// very moment root's uca.xml is opened: a read by the path and a rewrite
+// through a later walk would put root's actions into the user's file, as the
+// user's. Root's file is never opened, the user's stays as it was, and the
+// failure names the link that was not followed.
+TEST_F(FileManagerEntryTest, ARootRunReadsNoThunarFileThroughALinkSwappedIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QString config = root() + "/config";
+    const QString thunar = config + "/Thunar";
+    const QString swapped = config + "/Thunar.swap";
+    const QString roots = root() + "/roots";
+    const QByteArray secret = QByteArray(userThunarFile).replace("Open Terminal Here", "SECRET-ACTION");
+    const auto owned = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+    };
+    const QString link = thunar + " is a symbolic link owned by user 65534 in a folder another user may change; "
+                                  "a run as root does not follow it";
+    struct Case {
+        const char* name;
+        std::function<FileManagerFailures()> run;
+        QByteArray roots; // root's file: one the run would change
+        QString reason;
+    };
+    const Case cases[] = {
+        {"save", [] { return writeFileManagerEntries("/usr/bin/vexorren"); }, secret, "could not be written: " + link},
+        {"removal", [] { return removeFileManagerEntries(); },
+         QByteArray(secret).replace("</actions>", ourElement() + "</actions>"), "could not be removed: " + link},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(config).removeRecursively();
+        QDir(roots).removeRecursively();
+        writeFileBytes(swapped + "/uca.xml", userThunarFile);
+        for (const QString& entry : {config, swapped, swapped + "/uca.xml"})
+            ASSERT_TRUE(owned(entry)) << entry.toStdString();
+        writeFileBytes(roots + "/uca.xml", c.roots);
+        ASSERT_EQ(::chmod(QFile::encodeName(roots).constData(), 0700), 0);
+        ASSERT_TRUE(QFile::link(roots, thunar));
+        ASSERT_TRUE(owned(thunar));
+        FileManagerFailures failures;
+        int opens = 0;
+        {
+            const OpenGate gate(roots + "/uca.xml", [&] {
+                EXPECT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(thunar).constData(), AT_FDCWD,
+                                      QFile::encodeName(swapped).constData(), RENAME_EXCHANGE),
+                          0);
+            });
+            if (!gate.ok())
+                GTEST_SKIP() << "this system does not let the test hold an open (fanotify)";
+            failures = c.run();
+            opens = gate.opens();
+        }
+        EXPECT_EQ(opens, 0);
+        EXPECT_EQ(failures, FileManagerFailures({{places().thunar, c.reason}}));
+        const QString usersFolder = QFileInfo(thunar).isSymLink() ? swapped : thunar;
+        const QByteArray users = fileBytes(usersFolder + "/uca.xml");
+        EXPECT_FALSE(users.contains("SECRET-ACTION"));
+        EXPECT_TRUE(users == userThunarFile);
+        EXPECT_TRUE(fileBytes(roots + "/uca.xml") == c.roots);
+    }
+}
+
+// Root's run with the user's folders (sudo -E), where the user's uca.xml is a
+// link of theirs to a file of root's that holds our action: root never follows
+// it, not even to see whether there is anything of ours to take out, so root's
+// file is never opened. The save refuses the link as for any user; a removal
+// knows of nothing to remove there.
+TEST_F(FileManagerEntryTest, ARootRunReadsNothingBehindTheUsersThunarLink)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QString roots = root() + "/roots";
+    const QByteArray rootsFile = QByteArray(userThunarFile).replace("</actions>", ourElement() + "</actions>");
+    writeFileBytes(roots + "/uca.xml", rootsFile);
+    ASSERT_EQ(::chmod(QFile::encodeName(roots).constData(), 0700), 0);
+    const QString thunar = places().thunar;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(thunar).path()));
+    ASSERT_TRUE(QFile::link(roots + "/uca.xml", thunar));
+    for (const QString& entry : {root() + "/config", root() + "/config/Thunar", thunar})
+        ASSERT_EQ(::lchown(QFile::encodeName(entry).constData(), user, user), 0) << entry.toStdString();
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(roots + "/uca.xml").constData(), IN_OPEN), 0);
+    const auto opened = [watch] {
+        char events[4096];
+        return ::read(watch, events, sizeof events) > 0;
+    };
+
+    EXPECT_EQ(writeFileManagerEntries("/usr/bin/vexorren"),
+              FileManagerFailures({{thunar, "is a symbolic link; the action was not added there"}}));
+    EXPECT_FALSE(opened());
+    EXPECT_EQ(removeFileManagerEntries(), none);
+    EXPECT_FALSE(opened());
+    EXPECT_TRUE(QFileInfo(thunar).isSymLink());
+    EXPECT_TRUE(fileBytes(roots + "/uca.xml") == rootsFile);
 }

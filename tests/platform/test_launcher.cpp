@@ -172,11 +172,11 @@ TEST(Launcher, AnswersFromItsExitStatusAfterTheCallReturned)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(FakeLauncher::script("exit 0"));
         }
-        platform::QtUiService ui;
+        UserLauncher ui;
         QObject context;
         std::vector<bool> answers;
         ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
-                   [&answers](bool opened) { answers.push_back(opened); });
+                   [&answers](platform::Launch outcome) { answers.push_back(outcome == platform::Launch::Opened); });
         EXPECT_TRUE(answers.empty()) << c.what;
         ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000));
         EXPECT_EQ(answers[0], c.opened) << c.what;
@@ -191,13 +191,13 @@ TEST(Launcher, GetsTheFileAsOneArgument)
 {
     FakeLauncher fake(FakeLauncher::script("printf '%s\\n' \"$#\" > \"$here/args\"\n"
                                            "printf '%s' \"$1\" >> \"$here/args\""));
-    platform::QtUiService ui;
+    UserLauncher ui;
     for (const char* name : {"-rf", "a b*", "it's \"q\"", "new\nline"}) {
         const QString path = QStringLiteral("/tmp/") + QString::fromUtf8(name);
         QFile::remove(fake.file("args"));
         QObject context;
         bool answered = false;
-        ui.openUrl(QUrl::fromLocalFile(path), &context, [&answered](bool) { answered = true; });
+        ui.openUrl(QUrl::fromLocalFile(path), &context, [&answered](platform::Launch) { answered = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 10000));
         QFile args(fake.file("args"));
         ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << name;
@@ -210,14 +210,13 @@ TEST(Launcher, GetsTheFileAsOneArgument)
 
 class LauncherSearch : public TempEnv {
 protected:
-    // Whether a page handed to the launcher that PATH finds was opened.
-    static std::optional<bool> openPage()
+    // What became of a page handed to the launcher that PATH finds.
+    static std::optional<platform::Launch> openPage(platform::UiService& ui)
     {
-        platform::QtUiService ui;
         QObject context;
-        std::vector<bool> answers;
+        std::vector<platform::Launch> answers;
         ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context,
-                   [&answers](bool opened) { answers.push_back(opened); });
+                   [&answers](platform::Launch outcome) { answers.push_back(outcome); });
         if (!QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000))
             return std::nullopt;
         return answers[0];
@@ -231,14 +230,22 @@ TEST_F(LauncherSearch, LooksOnlyInAbsolutePathEntries)
 {
     const QString started = makeDir("started");
     const QString absolute = makeDir("absolute");
-    // Each launcher notes that it ran, in its own folder.
+    // Each launcher notes that it ran, in its own folder; as root they are
+    // the user nobody's, who starts them (UserLauncher).
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0711), 0);
+    }
     for (const QString& folder : {started, makeDir("started/bin"), absolute}) {
         QFile f(folder + "/xdg-open");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(FakeLauncher::script("echo ran > \"$here/ran\""));
         f.close();
         ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        for (const QString& entry : {folder, f.fileName()})
+            ASSERT_TRUE(!asRoot || ::chown(QFile::encodeName(entry).constData(), 65534, 65534) == 0);
     }
+    UserLauncher ui;
     const QString cwd = QDir::currentPath();
     const auto back = qScopeGuard([&cwd] { QDir::setCurrent(cwd); });
     ASSERT_TRUE(QDir::setCurrent(started));
@@ -258,87 +265,54 @@ TEST_F(LauncherSearch, LooksOnlyInAbsolutePathEntries)
         for (const QString& folder : {started, started + "/bin", absolute})
             QFile::remove(folder + "/ran");
         const VariableScope path("PATH", c.path);
-        EXPECT_EQ(openPage(), c.opened);
+        EXPECT_EQ(openPage(ui), c.opened ? platform::Launch::Opened : platform::Launch::NotOpened);
         EXPECT_EQ(QFileInfo::exists(absolute + "/ran"), c.opened);
         EXPECT_FALSE(QFileInfo::exists(started + "/ran"));
         EXPECT_FALSE(QFileInfo::exists(started + "/bin/ran"));
     }
 }
 
-// As root, whose PATH may be another user's (su -m), a launcher counts only
-// where no other user may change it or put another in its place: every folder
-// on its way, every link to it and the file itself are root's and nobody else
-// may write them (a folder may have the sticky bit instead). Another one is
-// passed over, as if there were none.
-TEST_F(LauncherSearch, AsRootOnlyALauncherNoOtherUserMayChangeRuns)
+// As root no launcher runs, not even one that no other user may change or put
+// in its place: what it starts follows PATH, $BROWSER and mimeapps.list, which
+// su -m and sudo -E keep from the user. The answer says why.
+TEST_F(LauncherSearch, AsRootNoLauncherRuns)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "only root runs with another user's PATH";
-    constexpr uid_t user = 65534;
+        GTEST_SKIP() << "only a run as root starts none";
     const QString ran = work() + "/ran";
-    const auto mode = [](const QString& path, mode_t m) {
-        return ::chmod(QFile::encodeName(path).constData(), m) == 0;
-    };
-    const auto theirs = [](const QString& path) {
-        return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
-    };
     const auto link = [](const QString& from, const QString& to) {
         return QFile::remove(from) && QFile::link(to, from);
     };
     struct Case {
         const char* name;
-        // With `bin` the PATH entry, holding the launcher, in `top`; `other`
-        // a folder of root's beside it that holds a launcher too.
-        std::function<bool(const QString& top, const QString& bin, const QString& other)> make;
-        bool runs;
+        // With `bin` the PATH entry, holding the launcher; `other` a folder
+        // of root's beside it that holds a launcher too.
+        std::function<bool(const QString& bin, const QString& other)> make;
     };
     const Case cases[] = {
-        {"root's", [](auto&, auto&, auto&) { return true; }, true},
-        {"in a sticky folder open to all", [&](auto&, auto& bin, auto&) { return mode(bin, 01777); }, true},
-        {"root's link to root's",
-         [&](auto&, auto& bin, auto& other) { return link(bin + "/xdg-open", other + "/xdg-open"); }, true},
+        {"root's", [](auto&, auto&) { return true; }},
+        {"root's link to root's", [&](auto& bin, auto& other) { return link(bin + "/xdg-open", other + "/xdg-open"); }},
         {"an entry that is root's link to root's folder",
-         [&](auto&, auto& bin, auto& other) { return QDir(bin).removeRecursively() && QFile::link(other, bin); }, true},
-        {"in the user's folder", [&](auto&, auto& bin, auto&) { return theirs(bin); }, false},
-        {"below the user's folder", [&](auto& top, auto&, auto&) { return theirs(top); }, false},
-        {"in a folder open to all", [&](auto&, auto& bin, auto&) { return mode(bin, 0777); }, false},
-        {"in a folder its group may write", [&](auto&, auto& bin, auto&) { return mode(bin, 0775); }, false},
-        {"the user's, in a sticky folder",
-         [&](auto&, auto& bin, auto&) { return mode(bin, 01777) && theirs(bin + "/xdg-open"); }, false},
-        {"the user's", [&](auto&, auto& bin, auto&) { return theirs(bin + "/xdg-open"); }, false},
-        {"others may write it", [&](auto&, auto& bin, auto&) { return mode(bin + "/xdg-open", 0757); }, false},
-        {"the user's link to root's",
-         [&](auto&, auto& bin, auto& other) {
-             return link(bin + "/xdg-open", other + "/xdg-open") && theirs(bin + "/xdg-open");
-         },
-         false},
-        {"root's link to one in the user's folder",
-         [&](auto&, auto& bin, auto& other) { return link(bin + "/xdg-open", other + "/xdg-open") && theirs(other); },
-         false},
-        {"an entry that is the user's link to root's folder",
-         [&](auto&, auto& bin, auto& other) {
-             return QDir(bin).removeRecursively() && QFile::link(other, bin) && theirs(bin);
-         },
-         false},
+         [&](auto& bin, auto& other) { return QDir(bin).removeRecursively() && QFile::link(other, bin); }},
     };
     int made = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString top = makeDir(QStringLiteral("case%1").arg(++made));
-        const QString bin = makeDir(QStringLiteral("case%1/bin").arg(made));
+        const QString bin = makeDir(QStringLiteral("case%1/bin").arg(++made));
         const QString other = makeDir(QStringLiteral("case%1/other").arg(made));
         for (const QString& folder : {bin, other}) {
             QFile f(folder + "/xdg-open");
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(FakeLauncher::script("echo \"$0\" > '" + QFile::encodeName(ran) + "'"));
             f.close();
-            ASSERT_TRUE(mode(folder + "/xdg-open", 0755));
+            ASSERT_EQ(::chmod(QFile::encodeName(f.fileName()).constData(), 0755), 0);
         }
-        ASSERT_TRUE(c.make(top, bin, other));
-        QFile::remove(ran);
+        ASSERT_TRUE(c.make(bin, other));
         const VariableScope path("PATH", QFile::encodeName(bin));
-        EXPECT_EQ(openPage(), c.runs);
-        EXPECT_EQ(QFileInfo::exists(ran), c.runs);
+        platform::QtUiService ui;
+        EXPECT_EQ(openPage(ui), platform::Launch::AsRoot);
+        // A launcher answers once it has ended: by now it would have run.
+        EXPECT_FALSE(QFileInfo::exists(ran));
     }
 }
 
@@ -368,17 +342,18 @@ protected:
 // The window keeps working while the launcher runs; the answer comes when it ends.
 TEST_F(LaunchedProgram, RunsWhileTheEventLoopGoesOnAndAnswersWhenItEnds)
 {
-    platform::QtUiService ui;
+    UserLauncher ui;
     QObject context;
-    std::vector<bool> answers;
-    ui.openUrl(QUrl::fromLocalFile(work() + "/a.html"), &context, [&](bool opened) { answers.push_back(opened); });
+    std::vector<platform::Launch> answers;
+    ui.openUrl(QUrl::fromLocalFile(work() + "/a.html"), &context,
+               [&](platform::Launch outcome) { answers.push_back(outcome); });
     const qint64 pid = launcherPid();
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(running(pid));
     EXPECT_TRUE(answers.empty());
     touch(fake->file("go"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1u; }, 10000));
-    EXPECT_TRUE(answers[0]);
+    EXPECT_EQ(answers[0], platform::Launch::Opened);
     EXPECT_TRUE(QFileInfo::exists(fake->file("done")));
 }
 
@@ -390,10 +365,10 @@ TEST_F(LaunchedProgram, HoldsNoneOfTheProgramsFilesAndHasASessionOfItsOwn)
     const QString held = writeFile("held.txt", "x");
     const int inherited = ::open(QFile::encodeName(held).constData(), O_RDONLY); // no close-on-exec
     ASSERT_GE(inherited, 0);
-    platform::QtUiService ui;
+    UserLauncher ui;
     QObject context;
     bool answered = false;
-    ui.openUrl(QUrl::fromLocalFile(work() + "/a.html"), &context, [&](bool) { answered = true; });
+    ui.openUrl(QUrl::fromLocalFile(work() + "/a.html"), &context, [&](platform::Launch) { answered = true; });
     const qint64 launcher = launcherPid();
     ASSERT_GT(launcher, 0);
     const QStringList launcherStat = statFields(launcher);
@@ -433,10 +408,10 @@ TEST_F(LaunchedProgram, HoldsNoneOfTheProgramsFilesAndHasASessionOfItsOwn)
 // launcher runs on to its end.
 TEST_F(LaunchedProgram, OutlivesTheObjectItWouldAnswer)
 {
-    platform::QtUiService ui;
+    UserLauncher ui;
     auto context = std::make_unique<QObject>();
     bool answered = false;
-    ui.openUrl(QUrl::fromLocalFile(work() + "/a.html"), context.get(), [&](bool) { answered = true; });
+    ui.openUrl(QUrl::fromLocalFile(work() + "/a.html"), context.get(), [&](platform::Launch) { answered = true; });
     const qint64 pid = launcherPid();
     ASSERT_GT(pid, 0);
     context.reset();
@@ -452,9 +427,9 @@ TEST_F(LaunchedProgram, OutlivesTheObjectItWouldAnswer)
 // until the launcher runs and ends the program.
 TEST(Launcher, DISABLED_StartsAndTheProgramEnds)
 {
-    platform::QtUiService ui;
+    UserLauncher ui;
     QObject context;
-    ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context, [](bool) {});
+    ui.openUrl(QUrl::fromLocalFile(QStringLiteral("/tmp/page.html")), &context, [](platform::Launch) {});
     const QString pidFile = qEnvironmentVariable("VEXORREN_TEST_LAUNCHER_DIR") + QStringLiteral("/pid");
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pidFile); }, 10000));
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <functional>
 #include <optional>
 #include <pwd.h>
 #include <unistd.h>
@@ -55,4 +56,78 @@ TEST_F(PlacesTest, AHomeThatIsNotAbsoluteIsTheUserDatabases)
     const VariableScope home("HOME", QFile::encodeName(root() + "/home"));
     EXPECT_EQ(platform::takeHomeFromUserDatabase().toStdString(), "");
     EXPECT_EQ(qgetenv("HOME"), QFile::encodeName(root() + "/home"));
+}
+
+// As root, a file counts as steady only where no other user may change it or
+// put another in its place: every folder on its way, every link to it and the
+// file itself are root's and nobody else may write them (a folder may have
+// the sticky bit instead). It then leads to the file by a path without links;
+// any other leads nowhere.
+TEST_F(PlacesTest, AsRootOnlyAFileNoOtherUserMayChangeIsSteady)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root looks at files other users may change";
+    constexpr uid_t user = 65534;
+    const auto mode = [](const QString& path, mode_t m) {
+        return ::chmod(QFile::encodeName(path).constData(), m) == 0;
+    };
+    const auto theirs = [](const QString& path) {
+        return ::lchown(QFile::encodeName(path).constData(), user, user) == 0;
+    };
+    const auto link = [](const QString& from, const QString& to) {
+        return QFile::remove(from) && QFile::link(to, from);
+    };
+    struct Case {
+        const char* name;
+        // With `bin` holding the file `tool`, in `top`; `other` a folder of
+        // root's beside it that holds such a file too.
+        std::function<bool(const QString& top, const QString& bin, const QString& other)> make;
+        const char* leadsTo; // "bin" or "other"; none where it does not pass
+    };
+    const Case cases[] = {
+        {"root's", [](auto&, auto&, auto&) { return true; }, "bin"},
+        {"in a sticky folder open to all", [&](auto&, auto& bin, auto&) { return mode(bin, 01777); }, "bin"},
+        {"root's link to root's", [&](auto&, auto& bin, auto& other) { return link(bin + "/tool", other + "/tool"); },
+         "other"},
+        {"an entry that is root's link to root's folder",
+         [&](auto&, auto& bin, auto& other) { return QDir(bin).removeRecursively() && QFile::link(other, bin); },
+         "other"},
+        {"in the user's folder", [&](auto&, auto& bin, auto&) { return theirs(bin); }, nullptr},
+        {"below the user's folder", [&](auto& top, auto&, auto&) { return theirs(top); }, nullptr},
+        {"in a folder open to all", [&](auto&, auto& bin, auto&) { return mode(bin, 0777); }, nullptr},
+        {"in a folder its group may write", [&](auto&, auto& bin, auto&) { return mode(bin, 0775); }, nullptr},
+        {"the user's, in a sticky folder",
+         [&](auto&, auto& bin, auto&) { return mode(bin, 01777) && theirs(bin + "/tool"); }, nullptr},
+        {"the user's", [&](auto&, auto& bin, auto&) { return theirs(bin + "/tool"); }, nullptr},
+        {"others may write it", [&](auto&, auto& bin, auto&) { return mode(bin + "/tool", 0757); }, nullptr},
+        {"the user's link to root's",
+         [&](auto&, auto& bin, auto& other) { return link(bin + "/tool", other + "/tool") && theirs(bin + "/tool"); },
+         nullptr},
+        {"root's link to one in the user's folder",
+         [&](auto&, auto& bin, auto& other) { return link(bin + "/tool", other + "/tool") && theirs(other); }, nullptr},
+        {"an entry that is the user's link to root's folder",
+         [&](auto&, auto& bin, auto& other) {
+             return QDir(bin).removeRecursively() && QFile::link(other, bin) && theirs(bin);
+         },
+         nullptr},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString top = QDir(work()).absoluteFilePath(QStringLiteral("case%1").arg(++made));
+        const QString bin = top + "/bin";
+        const QString other = top + "/other";
+        for (const QString& folder : {bin, other}) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile f(folder + "/tool");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.close();
+            ASSERT_TRUE(mode(folder + "/tool", 0755));
+        }
+        ASSERT_TRUE(c.make(top, bin, other));
+        const platform::SteadyPath steady =
+            platform::pathOnlyUserOrRootMayChange(QFile::encodeName(bin + "/tool"), platform::SteadyEnd::File, false);
+        const QString expected = c.leadsTo ? QFileInfo(top + "/" + c.leadsTo + "/tool").canonicalFilePath() : QString();
+        EXPECT_EQ(QFile::decodeName(steady.resolved), expected);
+    }
 }

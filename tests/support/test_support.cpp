@@ -25,7 +25,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -323,7 +326,7 @@ QString ScriptedUi::folder(QWidget*, const QString& title, const QString&)
     return a;
 }
 
-void ScriptedUi::openUrl(const QUrl& url, QObject* context, std::function<void(bool)> done)
+void ScriptedUi::openUrl(const QUrl& url, QObject* context, std::function<void(platform::Launch)> done)
 {
     opened.push_back(url);
     if (!done) {
@@ -331,13 +334,25 @@ void ScriptedUi::openUrl(const QUrl& url, QObject* context, std::function<void(b
             launcher->openUrl(url, context, {});
         return;
     }
-    auto answer = [this, done = std::move(done)](bool ok) {
-        urlAnswers.push_back(ok);
-        done(ok);
+    auto answer = [this, done = std::move(done)](platform::Launch outcome) {
+        urlAnswers.push_back(outcome == platform::Launch::Opened);
+        done(outcome);
     };
     if (launcher)
         return launcher->openUrl(url, context, std::move(answer));
-    QTimer::singleShot(0, context ? context : qApp, [answer = std::move(answer), ok = urlsOpen] { answer(ok); });
+    QTimer::singleShot(0, context ? context : qApp, [answer = std::move(answer), ok = urlsOpen] {
+        answer(ok ? platform::Launch::Opened : platform::Launch::NotOpened);
+    });
+}
+
+void UserLauncher::openUrl(const QUrl& url, QObject* context, std::function<void(platform::Launch)> done)
+{
+    std::optional<ActingUser> nobody;
+    if (::geteuid() == 0) {
+        nobody.emplace(65534, 65534, std::vector<gid_t>{65534}, true);
+        EXPECT_TRUE(nobody->ok()) << "root here cannot take another user's ids";
+    }
+    QtUiService::openUrl(url, context, std::move(done));
 }
 
 QByteArray FakeLauncher::script(const QByteArray& lines)
@@ -345,17 +360,22 @@ QByteArray FakeLauncher::script(const QByteArray& lines)
     return "#!/bin/sh\nhere=${0%/*}\n" + lines + "\n";
 }
 
-FakeLauncher::FakeLauncher(const std::optional<QByteArray>& content)
+FakeLauncher::FakeLauncher(const std::optional<QByteArray>& content, Owner owner)
 {
     EXPECT_TRUE(dir_.isValid());
     hadPath_ = qEnvironmentVariableIsSet("PATH");
     savedPath_ = qgetenv("PATH");
+    const bool nobodys = owner == Owner::Nobody && ::geteuid() == 0;
+    if (nobodys)
+        EXPECT_EQ(::chown(QFile::encodeName(dir_.path()).constData(), 65534, 65534), 0);
     if (content) {
         QFile f(file("xdg-open"));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(*content);
         f.close();
         EXPECT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (nobodys)
+            EXPECT_EQ(::chown(QFile::encodeName(f.fileName()).constData(), 65534, 65534), 0);
     }
     // Without a launcher, nothing but the empty folder: the machine's own
     // launcher must not answer. With one, its script still finds the tools.
@@ -429,25 +449,32 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, savedHandler_);
 }
 
-ActingUser::ActingUser(uid_t uid, gid_t gid, std::vector<gid_t> groups)
+ActingUser::ActingUser(uid_t uid, gid_t gid, std::vector<gid_t> groups, bool realToo)
 {
     if (::geteuid() != 0)
         return;
     savedGid_ = ::getegid();
+    savedRealGid_ = ::getgid();
+    savedRealUid_ = ::getuid();
     savedGroups_.resize(size_t(std::max(::getgroups(0, nullptr), 0)));
     if (::getgroups(int(savedGroups_.size()), savedGroups_.data()) != int(savedGroups_.size()))
         return;
     switched_ = true;
-    // The groups and the group first: once the user is not root, neither may change.
-    ok_ = ::setgroups(groups.size(), groups.data()) == 0 && ::setegid(gid) == 0 && ::seteuid(uid) == 0;
+    // The groups and the group first: once the user is not root, neither may
+    // change. The saved ids stay root's, so root's ids can come back.
+    const gid_t realGid = realToo ? gid : gid_t(-1);
+    const uid_t realUid = realToo ? uid : uid_t(-1);
+    ok_ = ::setgroups(groups.size(), groups.data()) == 0 && ::setresgid(realGid, gid, gid_t(-1)) == 0 &&
+          ::setresuid(realUid, uid, uid_t(-1)) == 0;
 }
 
 ActingUser::~ActingUser()
 {
     if (!switched_)
         return;
-    const bool back =
-        ::seteuid(0) == 0 && ::setegid(savedGid_) == 0 && ::setgroups(savedGroups_.size(), savedGroups_.data()) == 0;
+    const bool back = ::setresuid(savedRealUid_, 0, uid_t(-1)) == 0 &&
+                      ::setresgid(savedRealGid_, savedGid_, gid_t(-1)) == 0 &&
+                      ::setgroups(savedGroups_.size(), savedGroups_.data()) == 0;
     // A test process left as another user would fail everything after it.
     if (!back)
         std::abort();
@@ -468,6 +495,54 @@ QString deadXDisplay()
     }
     ADD_FAILURE() << "every X display from :97 to :999 is taken";
     return QStringLiteral(":999");
+}
+
+OpenGate::OpenGate(const QString& path, std::function<void()> atOpen) : atOpen_(std::move(atOpen))
+{
+    fd_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    if (::fanotify_mark(fd_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(path).constData()) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    thread_ = std::thread([this] { serve(); });
+}
+
+OpenGate::~OpenGate()
+{
+    if (fd_ < 0)
+        return;
+    stop_ = true;
+    thread_.join();
+    // Closing the group lets any open still held go on.
+    ::close(fd_);
+}
+
+void OpenGate::serve()
+{
+    while (!stop_) {
+        pollfd ready{fd_, POLLIN, 0};
+        // Woken at least every 50 ms to see whether the gate is going.
+        if (::poll(&ready, 1, 50) <= 0)
+            continue;
+        alignas(fanotify_event_metadata) char buffer[4096];
+        ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            continue;
+        for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, n);
+             event = FAN_EVENT_NEXT(event, n)) {
+            if ((event->mask & FAN_OPEN_PERM) != 0) {
+                if (opens_++ == 0 && atOpen_)
+                    atOpen_();
+                const fanotify_response allow{event->fd, FAN_ALLOW};
+                EXPECT_EQ(::write(fd_, &allow, sizeof allow), ssize_t(sizeof allow));
+            }
+            if (event->fd >= 0)
+                ::close(event->fd);
+        }
+    }
 }
 
 pid_t endedPid()

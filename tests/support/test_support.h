@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <thread>
 #include <vector>
 
 class QScrollArea;
@@ -122,10 +124,12 @@ public:
     // the desktop answers later. False: it has nothing to open an address
     // with, as without a launcher or a browser; the address is still recorded.
     bool urlsOpen = true;
-    // When set, openUrl hands the address on to this service (a QtUiService,
-    // for the program's own launcher) instead of answering urlsOpen.
+    // When set, openUrl hands the address on to this service (a QtUiService
+    // or a UserLauncher, for the program's own launcher) instead of answering
+    // urlsOpen.
     platform::UiService* launcher = nullptr;
-    // The answers the program asked for, in the order they came.
+    // The answers the program asked for, in the order they came: whether the
+    // address was opened.
     std::vector<bool> urlAnswers;
     bool leftDown = false;
     bool failOnUnscripted = true;
@@ -137,7 +141,7 @@ public:
     QStringList openFiles(QWidget*, const QString&, const QString&, const QString&) override;
     QString saveFile(QWidget*, const QString&, const QString&, const QString&) override;
     QString folder(QWidget*, const QString&, const QString&) override;
-    void openUrl(const QUrl& url, QObject* context, std::function<void(bool)> done) override;
+    void openUrl(const QUrl& url, QObject* context, std::function<void(platform::Launch)> done) override;
     bool leftButtonDown() const override { return leftDown; }
     // The lines the program wrote for whoever started it.
     QStringList consoleLines;
@@ -166,10 +170,14 @@ protected:
 // the machine has can answer.
 class FakeLauncher {
 public:
+    // Whose the folder and the launcher are where the test runs as root: the
+    // user nobody's, so a UserLauncher may run it and it may leave its records
+    // there, or root's alone, so no other user may change it.
+    enum class Owner { Nobody, Root };
     // A shell script with these lines; "$here" is the launcher's folder.
     static QByteArray script(const QByteArray& lines);
     // `content` the launcher's file, std::nullopt none.
-    explicit FakeLauncher(const std::optional<QByteArray>& content);
+    explicit FakeLauncher(const std::optional<QByteArray>& content, Owner owner = Owner::Nobody);
     ~FakeLauncher();
     FakeLauncher(const FakeLauncher&) = delete;
     FakeLauncher& operator=(const FakeLauncher&) = delete;
@@ -181,6 +189,15 @@ private:
     QTemporaryDir dir_;
     QByteArray savedPath_;
     bool hadPath_ = false;
+};
+
+// The program's own launcher started as a user other than root: a run as
+// root starts no other program. Where the test runs as root, the launcher is
+// started as the user nobody, its real and effective ids both (see
+// ActingUser), and the test is root again once it has started.
+class UserLauncher : public platform::QtUiService {
+public:
+    void openUrl(const QUrl& url, QObject* context, std::function<void(platform::Launch)> done) override;
 };
 
 // Runs `action` once on the first visible modal dialog of type T, polled at
@@ -264,11 +281,13 @@ private:
 
 // While it lives, this process (run as root) acts as the user `uid` with the
 // group `gid` and the other groups `groups`: the system checks its permissions
-// as for that user, and it may not give a file away. Root's ids come back when
-// it ends. ok() is false where the process is not root, or a switch failed.
+// as for that user, and it may not give a file away. With `realToo` its real
+// ids are that user's as well, so a process it starts is that user's through
+// and through. Root's ids come back when it ends. ok() is false where the
+// process is not root, or a switch failed.
 class ActingUser {
 public:
-    ActingUser(uid_t uid, gid_t gid, std::vector<gid_t> groups = {});
+    ActingUser(uid_t uid, gid_t gid, std::vector<gid_t> groups = {}, bool realToo = false);
     ~ActingUser();
     ActingUser(const ActingUser&) = delete;
     ActingUser& operator=(const ActingUser&) = delete;
@@ -277,6 +296,8 @@ public:
 private:
     std::vector<gid_t> savedGroups_;
     gid_t savedGid_ = 0;
+    gid_t savedRealGid_ = 0;
+    uid_t savedRealUid_ = 0;
     bool switched_ = false;
     bool ok_ = false;
 };
@@ -316,6 +337,30 @@ public:
 private:
     const char* name_;
     std::optional<QByteArray> saved_;
+};
+
+// While it lives, every open of the file `path` (its inode, whichever path
+// leads there) waits in the kernel until a thread of the test has let it go
+// on, having run `atOpen` before the first: a test acts at the very moment the
+// code under test opens that file, never at a guessed time. opens() counts
+// them. ok() is false where the system does not let the test hold opens
+// (fanotify's permission events need CAP_SYS_ADMIN).
+class OpenGate {
+public:
+    OpenGate(const QString& path, std::function<void()> atOpen);
+    ~OpenGate();
+    OpenGate(const OpenGate&) = delete;
+    OpenGate& operator=(const OpenGate&) = delete;
+    bool ok() const { return fd_ >= 0; }
+    int opens() const { return opens_; }
+
+private:
+    void serve();
+    int fd_ = -1;
+    std::function<void()> atOpen_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> opens_{0};
+    std::thread thread_;
 };
 
 // The pid of a process that has ended: a child of this one that exited and

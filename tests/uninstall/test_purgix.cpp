@@ -17,8 +17,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::SettingsStore;
 
@@ -627,4 +630,59 @@ TEST_F(PurgixTest, ASectionOfAnyLineCountIsRemoved)
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(fileBytes(storeFile()), withStatistics);
+}
+
+// purgix as root with the user's folders (sudo -E), while the user swaps
+// Thunar's folder with a link to a folder only root may read: the link is in
+// place as purgix starts, and the user's folder comes back the very moment
+// root's uca.xml is opened. Root's file is never opened, so none of its
+// actions reaches the user's file; the box names the link.
+TEST_F(PurgixTest, AsRootNoThunarFileIsReadThroughALinkSwappedIn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root runs on another user's folders";
+    constexpr uid_t user = 65534;
+    const QString config = root() + "/config";
+    const QString thunar = config + "/Thunar";
+    const QString swapped = config + "/Thunar.swap";
+    const QString roots = root() + "/roots";
+    const QByteArray mine = "<?xml version=\"1.0\"?>\n<actions>\n<action><name>Mine</name><unique-id>1-1</unique-id>"
+                            "<command>true</command></action>\n</actions>\n";
+    const QByteArray rootsFile =
+        QByteArray("<actions>\n<action><name>SECRET-ACTION</name></action>\n<action><unique-id>") +
+        platform::kThunarActionId + "</unique-id></action>\n</actions>\n";
+    storeSettings({"12", "345"});
+    writeFileBytes(swapped + "/uca.xml", mine);
+    for (const QString& entry : {config, swapped, swapped + "/uca.xml"})
+        ASSERT_EQ(::lchown(QFile::encodeName(entry).constData(), user, user), 0) << entry.toStdString();
+    writeFileBytes(roots + "/uca.xml", rootsFile);
+    ASSERT_EQ(::chmod(QFile::encodeName(roots).constData(), 0700), 0);
+    ASSERT_TRUE(QFile::link(roots, thunar));
+    ASSERT_EQ(::lchown(QFile::encodeName(thunar).constData(), user, user), 0);
+
+    RecordingUi ui;
+    ui.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    int opens = 0;
+    {
+        const OpenGate gate(roots + "/uca.xml", [&] {
+            EXPECT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(thunar).constData(), AT_FDCWD,
+                                  QFile::encodeName(swapped).constData(), RENAME_EXCHANGE),
+                      0);
+        });
+        if (!gate.ok())
+            GTEST_SKIP() << "this system does not let the test hold an open (fanotify)";
+        purgixMain({}, ui);
+        opens = gate.opens();
+    }
+    EXPECT_EQ(opens, 0);
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[1].text, "Error deleting keys from file manager entry!\n\n" + thunar +
+                                    "/uca.xml could not be removed: " + thunar +
+                                    " is a symbolic link owned by user 65534 in a folder another user may change; a "
+                                    "run as root does not follow it.");
+    const QString usersFolder = QFileInfo(thunar).isSymLink() ? swapped : thunar;
+    const QByteArray users = fileBytes(usersFolder + "/uca.xml");
+    EXPECT_FALSE(users.contains("SECRET-ACTION"));
+    EXPECT_TRUE(users == mine);
+    EXPECT_TRUE(fileBytes(roots + "/uca.xml") == rootsFile);
 }

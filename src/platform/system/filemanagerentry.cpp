@@ -112,23 +112,33 @@ QString notRead(int err)
 
 // The content of a regular file, read without following a link and without
 // blocking on a FIFO; nullopt when it is anything else or cannot be read, with
-// the reason in `error`.
-std::optional<QByteArray> readRegularNative(const QByteArray& path, bool followLink, int* error = nullptr)
+// the reason in `error`. `path` is relative to `folder` (or to AT_FDCWD);
+// `mode` gets the file's permission bits.
+std::optional<QByteArray> readRegularAt(int folder, const QByteArray& path, bool followLink, int* error = nullptr,
+                                        mode_t* mode = nullptr)
 {
     int ignored = 0;
     int& err = error ? *error : ignored;
-    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    struct stat st {};
+    // Looked at first, so a device or a FIFO in the place is never opened.
+    if (!followLink && ::fstatat(folder, path.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+        err = S_ISLNK(st.st_mode) ? ELOOP : ENODEV;
+        return std::nullopt;
+    }
+    const int fd = ::openat(folder, path.constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         err = errno;
         return std::nullopt;
     }
-    struct stat st {};
     const int statError = ::fstat(fd, &st) == 0 ? 0 : errno;
     if (statError != 0 || !S_ISREG(st.st_mode) || st.st_size > maxReadSize) {
         err = statError != 0 ? statError : !S_ISREG(st.st_mode) ? ENODEV : EFBIG;
         ::close(fd);
         return std::nullopt;
     }
+    if (mode)
+        *mode = st.st_mode & 07777;
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         err = EIO;
@@ -143,25 +153,65 @@ std::optional<QByteArray> readRegularNative(const QByteArray& path, bool followL
     return content;
 }
 
+std::optional<QByteArray> readRegularNative(const QByteArray& path, bool followLink, int* error = nullptr)
+{
+    return readRegularAt(AT_FDCWD, path, followLink, error);
+}
+
 // The same for a path as the program holds it.
 std::optional<QByteArray> readRegular(const QString& path, bool followLink, int* error = nullptr)
 {
     return readRegularNative(nativePath(path), followLink, error);
 }
 
-// Puts a new file in the place of `path` in one step: written beside it, then
-// renamed over it. The rename replaces whatever has the name, a link included,
-// and never follows a link, so no other file is ever opened for writing.
-// Empty, or why it failed.
-QString replaceFile(const QString& path, const QByteArray& content, mode_t mode)
+// The folder of one of the files written here, held while the file is read,
+// compared, rewritten or removed in it: reached once, as a write reaches it
+// (as root level by level, following no link another user may change), and
+// never looked up by path again, so a folder swapped for a link meanwhile
+// cannot lead a read to another file than the one the rewrite replaces.
+class HeldFolder {
+public:
+    explicit HeldFolder(const QString& path) : fd_(openOwnFolderOf(nativePath(path), name_)), err_(fd_ < 0 ? errno : 0)
+    {
+    }
+    ~HeldFolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    // 0, or why the folder could not be reached (see refusedLinkText).
+    int error() const { return err_; }
+    int fd() const { return fd_; }
+    const QByteArray& name() const { return name_; }
+
+private:
+    QByteArray name_;
+    int fd_;
+    int err_;
+};
+
+// Makes the folders above `path` that are missing, then holds the last.
+// Folders above the file may be links (a configuration folder kept elsewhere,
+// followed as root only where ownfiles.h allows); the file never is. Empty,
+// or why it failed.
+QString holdMadeFolder(const QString& path, std::optional<HeldFolder>& folder)
 {
-    // Folders above the file may be links (a configuration folder kept
-    // elsewhere, followed as root only where ownfiles.h allows); the file
-    // never is.
     if (const int err = makeOwnFolders(QFileInfo(path).path()))
         return notWritten(writeErrorText(err));
-    if (const int err = replaceEntry(nativePath(path), content, mode))
-        return notWritten(writeErrorText(err));
+    folder.emplace(path);
+    return folder->error() == 0 ? QString() : notWritten(writeErrorText(folder->error()));
+}
+
+// Puts a new file in the place of the held entry in one step: written beside
+// it, then renamed over it. The rename replaces whatever has the name, a link
+// included, and never follows a link, so no other file is ever opened for
+// writing. Empty, or why it failed.
+QString replaceIn(const HeldFolder& folder, const QByteArray& content, mode_t mode)
+{
+    if (const int err = replaceEntryIn(folder.fd(), folder.name(), content, mode))
+        return notWritten(errnoText(err));
     return QString();
 }
 
@@ -170,11 +220,13 @@ QString writeOwnFile(const QString& path, const QByteArray& content, mode_t mode
 {
     if (content.isEmpty())
         return programNotHeld;
-    struct stat st {};
-    if (::lstat(nativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == mode &&
-        readRegular(path, false) == content)
+    std::optional<HeldFolder> folder;
+    if (QString why = holdMadeFolder(path, folder); !why.isEmpty())
+        return why;
+    mode_t has = 0;
+    if (readRegularAt(folder->fd(), folder->name(), false, nullptr, &has) == content && has == mode)
         return QString();
-    return replaceFile(path, content, mode);
+    return replaceIn(*folder, content, mode);
 }
 
 // Removes the name, whatever it is; a link goes, never what it points at, and
@@ -239,30 +291,46 @@ bool holdsOurs(const QByteArray& file)
 }
 
 // Puts our element into Thunar's file (`element` given) or takes it out.
-// Empty, or why it failed.
+// The file is read, rewritten or removed in the one folder held for it, with
+// its own mode. Empty, or why it failed.
 QString placeThunarElement(const QString& path, const QString& element)
 {
     const bool adding = !element.isEmpty();
     const QString notThere = adding ? QStringLiteral("; the action was not added there")
                                     : QStringLiteral("; the action was not removed there");
+    std::optional<HeldFolder> folder;
+    if (adding) {
+        if (QString why = holdMadeFolder(path, folder); !why.isEmpty())
+            return why;
+    } else {
+        folder.emplace(path);
+        if (const int err = folder->error(); err != 0) {
+            if (err == ENOENT)
+                return QString();
+            return refusedLinkText(err).isEmpty() ? notRead(err) + notThere : notRemoved(err);
+        }
+    }
     struct stat st {};
-    if (::lstat(nativePath(path).constData(), &st) != 0) {
+    if (::fstatat(folder->fd(), folder->name().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return notRead(errno) + notThere;
-        return adding ? replaceFile(path, startedThunarFile(element), 0644) : QString();
+        return adding ? replaceIn(*folder, startedThunarFile(element), 0644) : QString();
     }
     if (S_ISLNK(st.st_mode)) {
         // The user's own file behind a link is not ours to replace, and is
         // never written through: refused, unless there is nothing to remove.
-        const std::optional<QByteArray> behind = adding ? std::nullopt : readRegular(path, true);
-        if (!adding && (!behind || !holdsOurs(*behind)))
+        // It is read as an own file is, so as root not through a link that
+        // another user may change; one that cannot be read holds nothing known.
+        QByteArray behind;
+        if (!adding && (readOwnFile(nativePath(path), maxReadSize, behind) != 0 || !holdsOurs(behind)))
             return QString();
         return QStringLiteral("is a symbolic link") + notThere;
     }
     if (!S_ISREG(st.st_mode))
         return adding ? QStringLiteral("is not a regular file") + notThere : QString();
     int err = 0;
-    const std::optional<QByteArray> content = readRegular(path, false, &err);
+    mode_t mode = 0;
+    const std::optional<QByteArray> content = readRegularAt(folder->fd(), folder->name(), false, &err, &mode);
     if (!content)
         return notRead(err) + notThere;
     const std::optional<QByteArray> edited = thunarFileWith(*content, element);
@@ -272,11 +340,14 @@ QString placeThunarElement(const QString& path, const QString& element)
         return QStringLiteral("is not a well-formed file of custom actions") + notThere;
     }
     // Nothing but our start is left: the file goes, and Thunar reads its defaults again.
-    if (!adding && startedByUs(*edited))
-        return removeOwnFile(path);
+    if (!adding && startedByUs(*edited)) {
+        if (::unlinkat(folder->fd(), folder->name().constData(), 0) != 0 && errno != ENOENT)
+            return notRemoved(errno);
+        return QString();
+    }
     if (*edited == *content)
         return QString();
-    return replaceFile(path, *edited, st.st_mode & 07777);
+    return replaceIn(*folder, *edited, mode);
 }
 
 // A place that failed, with its reason; an empty reason is no failure.

@@ -1,5 +1,4 @@
 #include "platform/system/launcher.h"
-#include "platform/system/places.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -152,7 +151,7 @@ int startWatched(const QByteArray& program, const QByteArray& argument)
 // goes to, so it goes with it; the launcher and its watcher are left alone.
 class AnswerReader : public QObject {
 public:
-    AnswerReader(int fd, std::function<void(bool)> done, QObject* parent)
+    AnswerReader(int fd, std::function<void(Launch)> done, QObject* parent)
         : QObject(parent), fd_(fd), done_(std::move(done)), notifier_(new QSocketNotifier(fd, QSocketNotifier::Read))
     {
         connect(notifier_, &QSocketNotifier::activated, this, &AnswerReader::read);
@@ -177,35 +176,27 @@ private:
         // failure. It is given from a turn of the loop of its own, as what it
         // does (a message box) may run a loop in which this reader goes.
         notifier_->setEnabled(false);
-        QTimer::singleShot(0, parent(),
-                           [done = std::move(done_), opened = n == 1 && byte == kOpened] { done(opened); });
+        QTimer::singleShot(0, parent(), [done = std::move(done_), opened = n == 1 && byte == kOpened] {
+            done(opened ? Launch::Opened : Launch::NotOpened);
+        });
         deleteLater();
     }
 
     int fd_;
-    std::function<void(bool)> done_;
+    std::function<void(Launch)> done_;
     QSocketNotifier* notifier_;
 };
 
 // The first "xdg-open" on PATH that is an executable regular file, empty
 // where there is none. Only absolute entries are searched: a relative one
 // (or an empty one, which stands for the current folder) would run whatever
-// lies in the folder the program was started in. As root, whose PATH may be
-// another user's (su -m), only a launcher that no other user may change or put
-// in its place counts, by its path without links (see
-// pathOnlyUserOrRootMayChange); one that another user may is passed over.
+// lies in the folder the program was started in.
 QByteArray findLauncher()
 {
-    const bool root = ::geteuid() == 0;
     for (const QByteArray& entry : qgetenv("PATH").split(':')) {
         if (!entry.startsWith('/'))
             continue;
-        QByteArray candidate = entry + "/xdg-open";
-        if (root) {
-            candidate = pathOnlyUserOrRootMayChange(candidate, SteadyEnd::File, false).resolved;
-            if (candidate.isEmpty())
-                continue;
-        }
+        const QByteArray candidate = entry + "/xdg-open";
         struct stat st {};
         if (::stat(candidate.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
             ::faccessat(AT_FDCWD, candidate.constData(), X_OK, AT_EACCESS) == 0)
@@ -242,16 +233,18 @@ QUrl localFileUrl(const QByteArray& nativePath)
     return QUrl::fromEncoded(QByteArrayLiteral("file://") + nativePath.toPercentEncoding("/"), QUrl::StrictMode);
 }
 
-void launchUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done)
+void launchUrl(const QUrl& url, QObject* context, std::function<void(Launch)> done)
 {
     QObject* owner = context ? context : QCoreApplication::instance();
-    const QByteArray launcher = findLauncher();
+    const bool asRoot = ::geteuid() == 0;
+    const QByteArray launcher = asRoot ? QByteArray() : findLauncher();
     const QByteArray argument = launcherArgument(url);
     const int answerFd = launcher.isEmpty() || argument.isEmpty() ? -1 : startWatched(launcher, argument);
     if (answerFd < 0) {
         // Told later, like the launcher's own answer, so a caller meets one order of events.
         if (done && owner)
-            QTimer::singleShot(0, owner, [done = std::move(done)] { done(false); });
+            QTimer::singleShot(0, owner,
+                               [done = std::move(done), asRoot] { done(asRoot ? Launch::AsRoot : Launch::NotOpened); });
         return;
     }
     if (!done || !owner) {

@@ -700,8 +700,6 @@ bool stampLaterThan(int fd, const struct stat& old)
 
 } // namespace
 
-namespace {
-
 int replaceEntryIn(int folder, const QByteArray& name, const QByteArray& data, std::optional<mode_t> mode,
                    bool laterThanOld)
 {
@@ -741,8 +739,6 @@ int replaceEntryIn(int folder, const QByteArray& name, const QByteArray& data, s
     }
     return 0;
 }
-
-} // namespace
 
 int replaceEntry(const QByteArray& nativePath, const QByteArray& data, std::optional<mode_t> mode, bool laterThanOld)
 {

@@ -124,5 +124,10 @@ void replaceOwnFile(const QString& path, const QByteArray& data, bool laterThanO
 // file as it was.
 int replaceEntry(const QByteArray& nativePath, const QByteArray& data, std::optional<mode_t> mode = std::nullopt,
                  bool laterThanOld = false);
+// The same for the entry `name` in `folder`, a folder held as openOwnFolderOf
+// gives it: for a file that is read and then rewritten, so that both happen in
+// the one folder the walk reached.
+int replaceEntryIn(int folder, const QByteArray& name, const QByteArray& data,
+                   std::optional<mode_t> mode = std::nullopt, bool laterThanOld = false);
 
 } // namespace platform

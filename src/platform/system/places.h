@@ -27,13 +27,13 @@ QString takeHomeFromUserDatabase();
 void ignoreRelativeXdgPlaces();
 // Where an absolute path leads, with its links resolved a name at a time,
 // where no user but the effective one and root may change what it names, so
-// that it may be opened, run or used by the resolved path after this look:
+// that it may be opened or used by the resolved path after this look:
 // every folder on the way is one of theirs that nobody else may write, or
 // one with the sticky bit (onlyUserOrRootMayChange), every link followed is
 // theirs, and at the end is a folder of that kind or (SteadyEnd::File) a
 // regular file of theirs that nobody else may write. With `everyoneMayRead`
 // every user could also read it: each folder on the way searchable by
-// others, the file readable by them. For a run as root, whose PATH,
+// others, the file readable by them. For a run as root, whose
 // $XDG_CONFIG_DIRS or $TMPDIR another user may have set.
 enum class SteadyEnd { File, Folder };
 struct SteadyPath {

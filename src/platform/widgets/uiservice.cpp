@@ -147,7 +147,7 @@ QString QtUiService::folder(QWidget* parent, const QString& title, const QString
     return QFileDialog::getExistingDirectory(parent, title, dir);
 }
 
-void QtUiService::openUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done)
+void QtUiService::openUrl(const QUrl& url, QObject* context, std::function<void(Launch)> done)
 {
     // Not QDesktopServices: it tells only whether the launcher started, never
     // that it failed to open the page.

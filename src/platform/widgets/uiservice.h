@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/system/launcher.h"
 #include <functional>
 #include <optional>
 #include <QDateTime>
@@ -31,9 +32,10 @@ public:
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) = 0;
     virtual QString folder(QWidget* parent, const QString& title, const QString& dir) = 0;
     // Hands a file's or an address's URL to the desktop and returns at once.
-    // `done`, when given, hears later whether the desktop opened it; never
-    // once `context` is gone, so it must not outlive what `done` touches.
-    virtual void openUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done) = 0;
+    // `done`, when given, hears later whether the desktop opened it, or why
+    // not; never once `context` is gone, so it must not outlive what `done`
+    // touches.
+    virtual void openUrl(const QUrl& url, QObject* context, std::function<void(Launch)> done) = 0;
 
     // Escape pressed while the program's main window was in front, since the last call.
     virtual bool takeEscape();
@@ -109,7 +111,7 @@ public:
     QString saveFile(QWidget* parent, const QString& title, const QString& dir, const QString& filter) override;
     QString folder(QWidget* parent, const QString& title, const QString& dir) override;
     // Through the desktop's launcher (launchUrl).
-    void openUrl(const QUrl& url, QObject* context, std::function<void(bool opened)> done) override;
+    void openUrl(const QUrl& url, QObject* context, std::function<void(Launch)> done) override;
     bool leftButtonDown() const override;
     // The programs set it: nobody can answer a box on a platform without a display.
     bool answerWithoutDisplay = false;
