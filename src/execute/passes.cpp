@@ -22,8 +22,9 @@ QString splitPath(const QString& path, QString& dir)
     return path.mid(slash + 1);
 }
 
-// Walks one path list; false when Cancel ended the pass.
-bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameFn& newName)
+// Walks one path list; false when Cancel ended the pass. `listed` is the
+// listing's record of the entries (empty for the Free Select collection).
+bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameFn& newName, const ListedEntries& listed)
 {
     RunState& r = h.run();
     std::vector<char>& handled = isDir ? r.dirsHandled : r.filesHandled;
@@ -38,7 +39,7 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
             // the rule's name for its listed text tells whether that is a failure.
             if (isUnrenamable(*h.files, path)) {
                 skipUndecodable(h, isDir, name, newName(dir, name, isDir), dir);
-            } else {
+            } else if (!skipReplacedFolder(h, isDir, name, dir, listedFolderAt(listed, isDir, i))) {
                 QString target = newName(dir, name, isDir).value_or(QString());
                 if (isDir)
                     renameDir(h, name, target, dir);
@@ -113,9 +114,10 @@ void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const
     // Copies: the lists keep the entries' old paths for the whole pass.
     const QStringList files = h.files->lstFiles[fm];
     const QStringList dirs = withDirs ? h.files->lstDirs[fm] : QStringList();
+    const ListedEntries listed = fm == 0 ? h.files->listed : ListedEntries{};
     try {
-        if (walk(h, files, false, newName) && withDirs)
-            walk(h, dirs, true, newName);
+        if (walk(h, files, false, newName, listed) && withDirs)
+            walk(h, dirs, true, newName, listed);
     } catch (const platform::Failure& f) {
         h.logs->logError(f.errorText() + passName + QStringLiteral(": Failed To Execute"));
     } catch (const std::exception&) {

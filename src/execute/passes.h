@@ -13,7 +13,9 @@ using EntryNameFn = std::function<std::optional<QString>(const QString& dir, con
 
 // The frame every renaming pass shares: the files of the current file mode in
 // list order, then (with `withDirs`) the directories from the last to the
-// first; entries that isPathSelected refuses are left alone; Cancel is tested
+// first; entries that isPathSelected refuses are left alone; each entry of
+// the Directory mode is acted on only in the folder it was listed in
+// (ListedEntries); Cancel is tested
 // after each entry, and the progress steps after each entry that did not end
 // the pass. A failure that reaches the frame ends the pass with one error line
 // ("<passName>: Failed To Execute"); the undo counts are set in every case.

@@ -35,6 +35,19 @@ void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const s
 // on disk and why it is left alone.
 void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName);
 
+// Where the folder `dir` is no longer the directory `id` the listing read
+// there, the entry `name` listed in it is left alone with a counted warning
+// naming the folder, and true is returned: nothing of the folder is read or
+// changed. Otherwise the folder is held for the entry's rename.
+bool skipReplacedFolder(ExecuteHost& h, bool isDir, const QString& name, const QString& dir,
+                        const std::optional<platform::FileId>& id);
+
+// The reason a warning gives for an entry of a folder the run refused as no
+// longer the one listed (BaseDirectory::replaced), naming it; empty for any other.
+QString replacedFolderReason(const ExecuteHost& h, const QString& dir);
+// The counted warning for an entry left alone there: `head`, its name and the reason.
+void warnReplacedFolder(ExecuteHost& h, const QString& head, const QString& dir, const QString& name);
+
 // Free Select upkeep outside Undo: a path the collection holds after the run.
 void addRebuildFile(ExecuteHost& h, const QString& path);
 void addRebuildDir(ExecuteHost& h, const QString& path);
