@@ -56,9 +56,9 @@ bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& pat
     const bool selected = isPathSelected(h, path);
     const QString failedHead = isDir ? QStringLiteral("WARNING! Dir attribute change failed: ")
                                      : QStringLiteral("WARNING! File attribute change failed: ");
-    if (selected && isUnrenamable(*h.files, path)) {
+    if (const QByteArray* native = selected ? undecodableAt(listed, isDir, place) : nullptr) {
         // Its listed path leads to another file, or none: nothing is read or changed.
-        warnUndecodable(h, failedHead + QLatin1Char('<'), dir, name);
+        warnUndecodable(h, failedHead + QLatin1Char('<'), dir, name, *native);
     } else if (selected) {
         QString oldText, newText;
         try {
@@ -190,16 +190,16 @@ void executeDates(ExecuteHost& h)
         const QString& path = files[place];
         const auto [dir, name] = splitPath(path);
         const bool selected = isPathSelected(h, path);
-        const bool undecodable = selected && isUnrenamable(*h.files, path);
+        const QByteArray* native = selected ? undecodableAt(listed, false, place) : nullptr;
         int folder = -1;
-        if (selected && !undecodable) {
+        if (selected && !native) {
             try {
                 folder = folderFor(h, dir, listedFolderAt(listed, false, place));
             } catch (const platform::Failure&) {
             }
         }
-        if (undecodable) {
-            warnUndecodable(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name);
+        if (native) {
+            warnUndecodable(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name, *native);
         } else if (selected && r.baseDir.replaced(dir)) {
             warnReplacedFolder(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name);
         } else if (selected) {
@@ -284,7 +284,7 @@ void executeEnum(ExecuteHost& h)
         if (counters[size_t(i)] > 0)
             counterOf.insert(list->subItem(i, 2) + list->text(i), counters[size_t(i)]);
     const EnumContext context{onlySelected, h.files->selectedCount, list->count()};
-    runRenamePass(h, QStringLiteral("executeEnum"), true, [&](const QString& dir, const QString& name, bool) {
+    runRenamePass(h, QStringLiteral("executeEnum"), true, [&](const QString& dir, const QString& name, bool, bool) {
         const auto it = counterOf.constFind(dir + name);
         if (it == counterOf.constEnd())
             return QString(); // ghost rows and rows not processed keep their names

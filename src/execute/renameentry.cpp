@@ -297,7 +297,7 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
 } // namespace
 
 void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const std::optional<QString>& newName,
-                     const QString& dir)
+                     const QString& dir, const QByteArray& native)
 {
     const Kind kind = isDir ? Kind::Dir : Kind::File;
     if (freeSelectUpkeep(h))
@@ -305,14 +305,14 @@ void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const s
     // A name the rule leaves as it is needs no rename, so nothing failed.
     if (newName && targetOf(oldName, *newName, NameForm::Tagged).unchanged)
         return;
-    warnUndecodable(h, QString::fromLatin1(textsFor(kind).warning), dir, oldName);
+    warnUndecodable(h, QString::fromLatin1(textsFor(kind).warning), dir, oldName, native);
 }
 
-void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName)
+void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName,
+                     const QByteArray& native)
 {
     // The listed text shows the bytes that are not UTF-8 as U+FFFD; the line
     // names them by their bytes on disk (the lines write them as "\xHH").
-    const QByteArray native = h.files->undecodable.value(dir + oldName);
     const qsizetype slash = native.lastIndexOf('/');
     QString shownDir = dir;
     QString name = oldName;

@@ -22,18 +22,19 @@ bool renameFile(ExecuteHost& h, const QString& oldName, QString& newName, const 
 bool renameDir(ExecuteHost& h, const QString& oldName, QString& newName, const QString& dir,
                NameForm form = NameForm::Tagged);
 
-// An entry whose bytes on disk cannot be written back from its listed text
-// is never renamed. Where the rule's name for its listed text (`newName`)
-// leaves it as it is, nothing more is said, as of any unchanged name; where
-// the name would change, or the rule cannot tell without reading the file
-// (std::nullopt), one counted warning names it, its undecodable bytes written
-// as "\xHH".
+// An entry whose bytes on disk (`native`, its whole path) cannot be written
+// back from its listed text is never renamed. Where the rule's name for its
+// listed text (`newName`) leaves it as it is, nothing more is said, as of any
+// unchanged name; where the name would change, or the rule cannot tell
+// without reading the file (std::nullopt), one counted warning names it, its
+// undecodable bytes written as "\xHH".
 void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const std::optional<QString>& newName,
-                     const QString& dir);
+                     const QString& dir, const QByteArray& native);
 
 // The counted warning for such an entry: `head`, then its name as its bytes
 // on disk and why it is left alone.
-void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName);
+void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName,
+                     const QByteArray& native);
 
 // Where the folder `dir` is no longer the directory `id` the listing read
 // there, the entry `name` listed in it is left alone with a counted warning

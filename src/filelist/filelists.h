@@ -26,14 +26,17 @@ struct SystemFolders {
 class ThumbnailsAhead;
 
 // What the last read of the working directory found of each entry of the
-// Directory mode's lists, by its place in lstFiles[0] and lstDirs[0]: a run
-// acts on an entry only in the folder it was listed in, which can be another
-// one by the time the run comes to it.
+// Directory mode's lists, by its place in lstFiles[0] and lstDirs[0]. A run
+// acts on an entry as it was listed, which its listed text cannot tell: a
+// name that is not UTF-8 lists as the valid name with U+FFFD in its place,
+// and a folder can be another one by the time the run comes to it.
 struct ListedEntries {
     // Each folder the read listed, as the directory it was (device and inode).
     std::vector<platform::FileId> folders;
     // The folder each entry was listed in, as its place in `folders`.
     std::vector<qint32> fileFolder, dirFolder;
+    // The entries whose path on disk is not valid UTF-8, with its bytes.
+    QHash<qsizetype, QByteArray> undecodableFiles, undecodableDirs;
 };
 
 // Program-wide values of the file lists: the path lists of both file modes
@@ -84,7 +87,8 @@ struct FileListState {
 };
 
 // True for an entry that must never be renamed because its name on disk
-// cannot be written back from the listed text.
+// cannot be written back from the listed text. By the text alone: a valid
+// name beside one that lists alike counts too (see ListedEntries).
 inline bool isUnrenamable(const FileListState& s, const QString& path)
 {
     return s.undecodable.contains(path);
@@ -99,4 +103,15 @@ inline std::optional<platform::FileId> listedFolderAt(const ListedEntries& l, bo
         size_t(in[size_t(place)]) >= l.folders.size())
         return std::nullopt;
     return l.folders[size_t(in[size_t(place)])];
+}
+
+// The bytes on disk of the entry at `place` whose path is not valid UTF-8;
+// nullptr for an entry whose listed text is its path.
+inline const QByteArray* undecodableAt(const ListedEntries& l, bool isDir, qsizetype place)
+{
+    const QHash<qsizetype, QByteArray>& bytes = isDir ? l.undecodableDirs : l.undecodableFiles;
+    if (bytes.isEmpty())
+        return nullptr;
+    const auto it = bytes.constFind(place);
+    return it == bytes.constEnd() ? nullptr : &it.value();
 }

@@ -357,8 +357,10 @@ private:
     int fileCount_ = 0, dirCount_ = 0;
     ListingsAhead ahead_;
     QString failureBefore_; // what the read before this one failed on
-    // Each folder listed, in the order of details_.folders.
+    // Each folder listed, in the order of details_.folders, and the entries
+    // whose path is not UTF-8 by their place in files_ and dirs_.
     std::vector<platform::FileId> folderIds_;
+    QHash<qsizetype, QByteArray> undecodableFiles_, undecodableDirs_;
 };
 
 void Reader::prepare()
@@ -435,6 +437,8 @@ void Reader::addDir(const Folder& d)
 {
     dirs_.push_back(d.path);
     details_.dirDetails.push_back(d.details);
+    if (d.undecodable)
+        undecodableDirs_.insert(dirs_.size() - 1, d.native);
 }
 
 Step Reader::readFolder(const Folder& folder, std::vector<Folder>* subfolders, bool yieldBetween)
@@ -514,6 +518,8 @@ Step Reader::readFiles(const Folder& folder, const Listing& listing)
                 return Step::Stop;
             files_.push_back(pathOf(folder, listing, e));
             details_.fileDetails.push_back(detailsOf(e));
+            if (folder.undecodable || !e.validName)
+                undecodableFiles_.insert(files_.size() - 1, folder.native + '/' + listing.nativeName(e));
         }
         if (escapeTest() == Step::Stop)
             return Step::Stop;
@@ -648,6 +654,8 @@ void Reader::succeed()
     listed.dirFolder.reserve(details_.dirDetails.size());
     for (const ReadEntryDetails& d : details_.dirDetails)
         listed.dirFolder.push_back(d.folder);
+    listed.undecodableFiles = std::move(undecodableFiles_);
+    listed.undecodableDirs = std::move(undecodableDirs_);
     s_.lstFiles[0] = std::move(files_);
     s_.lstDirs[0] = std::move(dirs_);
     details_.files = s_.lstFiles[0];
