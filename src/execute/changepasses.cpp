@@ -6,6 +6,8 @@
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 
+#include <QFile>
+
 namespace {
 
 std::pair<QString, QString> splitPath(const QString& path)
@@ -29,28 +31,46 @@ QString letters(int a)
     return t.mid(1, 4);
 }
 
+// The listing's record of the entries the pass walks: the Directory mode's
+// own, none for the Free Select collection.
+ListedEntries listedOf(const ExecuteHost& h)
+{
+    return h.mode() == 0 ? h.files->listed : ListedEntries{};
+}
+
+// The open folder `dir` for a change of one of its entries: the very folder
+// the entry was listed in (or its change made in), else failure.
+int folderFor(ExecuteHost& h, const QString& dir, const std::optional<platform::FileId>& id)
+{
+    platform::BaseDirectory& base = h.run().baseDir;
+    base.expect(dir, id);
+    return base.descriptor(dir);
+}
+
 // Changes one entry's attributes; false when Cancel ended the pass.
-bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& path, bool isDir)
+bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& path, bool isDir,
+                      const ListedEntries& listed, qsizetype place)
 {
     RunState& r = h.run();
     const auto [dir, name] = splitPath(path);
     const bool selected = isPathSelected(h, path);
-    if (selected && isUnrenamable(*h.files, path)) {
+    const QString failedHead = isDir ? QStringLiteral("WARNING! Dir attribute change failed: ")
+                                     : QStringLiteral("WARNING! File attribute change failed: ");
+    if (const QByteArray* native = selected ? undecodableAt(listed, isDir, place) : nullptr) {
         // Its listed path leads to another file, or none: nothing is read or changed.
-        warnUndecodable(h,
-                        isDir ? QStringLiteral("WARNING! Dir attribute change failed: <")
-                              : QStringLiteral("WARNING! File attribute change failed: <"),
-                        dir, name);
+        warnUndecodable(h, failedHead + QLatin1Char('<'), dir, name, *native);
     } else if (selected) {
         QString oldText, newText;
         try {
-            const int current = platform::getAttributes(path);
+            const int folder = folderFor(h, dir, listedFolderAt(listed, isDir, place));
+            const QByteArray entry = QFile::encodeName(name);
+            const int current = platform::attributesOfEntry(folder, entry);
             const int oldValue = current & platform::attr::Changeable;
             const int newValue = wantedAttributes(current, o.attrReadOnly, o.attrHidden, o.attrSystem, o.attrArchive);
             oldText = letters(oldValue);
             newText = letters(newValue);
             if (newValue != oldValue) {
-                const platform::StoredDosAttrib stored = platform::setAttributes(path, newValue);
+                const platform::StoredDosAttrib stored = platform::setAttributesAt(folder, entry, newValue);
                 reportEntryLine(h,
                                 isDir ? QStringLiteral("Directory Attribute Changed: ")
                                       : QStringLiteral("File Attribute Changed: "),
@@ -61,21 +81,26 @@ bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& pat
                 const qint32 done = isDir ? ++r.dirsDone : ++r.filesDone;
                 setCountLabel(h, isDir, done);
                 if (isDir) {
-                    h.undo().putDir(done - 1, {name, QString(), dir, qint16(oldValue), newText, oldText, stored});
+                    UndoDirItem item{name, QString(), dir, qint16(oldValue), newText, oldText, stored};
+                    item.dirId = r.baseDir.heldId();
+                    h.undo().putDir(done - 1, std::move(item));
                 } else {
                     UndoFileItem item{name, QString(), dir, qint16(oldValue), newText, oldText, {}, {}, {}};
                     item.dosAttribOld = stored;
+                    item.dirId = r.baseDir.heldId();
                     h.undo().putFile(done - 1, std::move(item));
                 }
             }
         } catch (const platform::Failure&) {
-            reportEntryLine(
-                h,
-                isDir ? QStringLiteral("WARNING! Dir attribute change failed: ")
-                      : QStringLiteral("WARNING! File attribute change failed: "),
-                dir, name + QStringLiteral(" [") + oldText + QStringLiteral("] -> [") + newText + QStringLiteral("]"),
-                showsFullPath(h));
-            countWarning(h);
+            if (r.baseDir.replaced(dir)) {
+                warnReplacedFolder(h, failedHead + QLatin1Char('<'), dir, name);
+            } else {
+                reportEntryLine(h, failedHead, dir,
+                                name + QStringLiteral(" [") + oldText + QStringLiteral("] -> [") + newText +
+                                    QStringLiteral("]"),
+                                showsFullPath(h));
+                countWarning(h);
+            }
         }
     }
     if (r.cancelRequested == -1)
@@ -136,11 +161,12 @@ void executeAttributes(ExecuteHost& h)
     const qint16 fm = h.mode();
     const QStringList files = h.files->lstFiles[fm];
     const QStringList dirs = h.files->lstDirs[fm];
+    const ListedEntries listed = listedOf(h);
     bool going = true;
     for (qsizetype i = 0; going && i < files.size(); ++i)
-        going = changeAttributes(h, o, files[i], false);
+        going = changeAttributes(h, o, files[i], false, listed, i);
     for (qsizetype i = dirs.size() - 1; going && i >= 0; --i)
-        going = changeAttributes(h, o, dirs[i], true);
+        going = changeAttributes(h, o, dirs[i], true, listed, i);
     u.undoFileCount = r.filesDone;
     u.undoDirCount = r.dirsDone;
 }
@@ -158,18 +184,32 @@ void executeDates(ExecuteHost& h)
     const QString newTime = o.useTime == 1 ? o.timeText : QString();
     const bool ticked[3] = {o.setCreated == 1, o.setAccessed == 1, o.setModified == 1};
     const QStringList files = h.files->lstFiles[h.mode()];
+    const ListedEntries listed = listedOf(h);
     OldFileDates old;
-    for (const QString& path : files) {
+    for (qsizetype place = 0; place < files.size(); ++place) {
+        const QString& path = files[place];
         const auto [dir, name] = splitPath(path);
         const bool selected = isPathSelected(h, path);
-        if (selected && isUnrenamable(*h.files, path)) {
-            warnUndecodable(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name);
+        const QByteArray* native = selected ? undecodableAt(listed, false, place) : nullptr;
+        int folder = -1;
+        if (selected && !native) {
+            try {
+                folder = folderFor(h, dir, listedFolderAt(listed, false, place));
+            } catch (const platform::Failure&) {
+            }
+        }
+        if (native) {
+            warnUndecodable(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name, *native);
+        } else if (selected && r.baseDir.replaced(dir)) {
+            warnReplacedFolder(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name);
         } else if (selected) {
             SetDatesResult result;
             try {
                 auto part = [&](int i, const QString& t) { return ticked[i] ? t : QString(); };
-                result = setFileDates(path, part(0, newDate), part(0, newTime), part(1, newDate), part(1, newTime),
-                                      part(2, newDate), part(2, newTime), old, h.state->writeFileTimes);
+                if (folder >= 0)
+                    result = setFileDatesAt(folder, dir, name, part(0, newDate), part(0, newTime), part(1, newDate),
+                                            part(1, newTime), part(2, newDate), part(2, newTime), old,
+                                            h.state->writeFileTimes);
             } catch (const platform::Failure&) {
                 result = {};
             }
@@ -212,6 +252,7 @@ void executeDates(ExecuteHost& h)
                 item.modifiedStamp = old.modifiedStamp;
                 item.bornStamp = old.bornStamp;
                 item.hadBirthTime = old.hasBirthTime;
+                item.dirId = r.baseDir.heldId();
                 u.putFile(r.filesDone - 1, std::move(item));
             }
             if (warned)
@@ -243,7 +284,7 @@ void executeEnum(ExecuteHost& h)
         if (counters[size_t(i)] > 0)
             counterOf.insert(list->subItem(i, 2) + list->text(i), counters[size_t(i)]);
     const EnumContext context{onlySelected, h.files->selectedCount, list->count()};
-    runRenamePass(h, QStringLiteral("executeEnum"), true, [&](const QString& dir, const QString& name, bool) {
+    runRenamePass(h, QStringLiteral("executeEnum"), true, [&](const QString& dir, const QString& name, bool, bool) {
         const auto it = counterOf.constFind(dir + name);
         if (it == counterOf.constEnd())
             return QString(); // ghost rows and rows not processed keep their names

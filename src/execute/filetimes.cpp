@@ -4,6 +4,7 @@
 #include "platform/system/fileops.h"
 
 #include <optional>
+#include <QFile>
 
 using platform::attr::Archive;
 using platform::attr::Hidden;
@@ -59,11 +60,31 @@ SetDatesResult setFileDates(const QString& path, const QString& createdDate, con
                             const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
                             const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write)
 {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString dir = path.left(slash + 1);
+    platform::BaseDirectory folder;
+    int fd = -1;
+    try {
+        fd = folder.descriptor(dir);
+    } catch (const platform::Failure&) {
+        return {};
+    }
+    return setFileDatesAt(fd, dir, path.mid(slash + 1), createdDate, createdTime, accessedDate, accessedTime,
+                          modifiedDate, modifiedTime, old, write);
+}
+
+SetDatesResult setFileDatesAt(int dirFd, const QString& dir, const QString& name, const QString& createdDate,
+                              const QString& createdTime, const QString& accessedDate, const QString& accessedTime,
+                              const QString& modifiedDate, const QString& modifiedTime, OldFileDates& old,
+                              const FileTimesWriter& write)
+{
     SetDatesResult result;
-    FileStamps stamps;
-    const auto info = platform::entryInfo(path);
-    if (!info || info->isDir || !getFileDates(path, stamps))
+    const QByteArray entry = QFile::encodeName(name);
+    const auto info = platform::entryInfoNative(entry, dirFd);
+    if (!info || info->isDir)
         return result;
+    const FileStamps stamps{platform::createdTime(*info), platform::toDateTime(info->accessed),
+                            platform::toDateTime(info->modified)};
     old.accessedStamp = info->accessed;
     old.modifiedStamp = info->modified;
     old.bornStamp = info->born;
@@ -98,16 +119,16 @@ SetDatesResult setFileDates(const QString& path, const QString& createdDate, con
         const std::optional<timespec> a = stamp(result.changes[1], accessed);
         const std::optional<timespec> m = stamp(result.changes[2], modified);
         if (write)
-            write(path, a, m);
+            write(dir + name, a, m);
         else
-            platform::setFileTimes(path, a, m);
+            platform::setFileTimesAt(dirFd, entry, a, m);
         result.ok = true;
         result.anyWritten = true;
     } catch (const platform::Failure&) {
         result.ok = false;
         return result;
     }
-    const auto after = platform::entryInfo(path);
+    const auto after = platform::entryInfoNative(entry, dirFd);
     result.readBack = after && !after->isDir;
     if (!result.readBack) {
         result.notKept = {false, result.changes[1], result.changes[2]};
@@ -115,7 +136,7 @@ SetDatesResult setFileDates(const QString& path, const QString& createdDate, con
     }
     result.after = {platform::createdTime(*after), platform::toDateTime(after->accessed),
                     platform::toDateTime(after->modified)};
-    const platform::TimeSteps steps = platform::timeSteps(path);
+    const platform::TimeSteps steps = platform::timeStepsAt(dirFd);
     result.notKept[1] = result.changes[1] && !keptAsAsked(after->accessed, wholeSeconds(*accessed), steps.accessed);
     result.notKept[2] = result.changes[2] && !keptAsAsked(after->modified, wholeSeconds(*modified), steps.modified);
     return result;

@@ -66,6 +66,13 @@ struct SetDatesResult {
 SetDatesResult setFileDates(const QString& path, const QString& createdDate, const QString& createdTime,
                             const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
                             const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write = {});
+// The same for the file `name` of the open folder `dirFd`, whose path is
+// `dir` (ending in "/"): every look and change is made relative to that
+// folder, never through a link; `write` gets the path dir + name.
+SetDatesResult setFileDatesAt(int dirFd, const QString& dir, const QString& name, const QString& createdDate,
+                              const QString& createdTime, const QString& accessedDate, const QString& accessedTime,
+                              const QString& modifiedDate, const QString& modifiedTime, OldFileDates& old,
+                              const FileTimesWriter& write = {});
 
 // Whether a stamp read back is the whole second asked for, as closely as the
 // file system keeps times: within its step (platform::TimeSteps), which is one

@@ -22,8 +22,9 @@ QString splitPath(const QString& path, QString& dir)
     return path.mid(slash + 1);
 }
 
-// Walks one path list; false when Cancel ended the pass.
-bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameFn& newName)
+// Walks one path list; false when Cancel ended the pass. `listed` is the
+// listing's record of the entries (empty for the Free Select collection).
+bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameFn& newName, const ListedEntries& listed)
 {
     RunState& r = h.run();
     std::vector<char>& handled = isDir ? r.dirsHandled : r.filesHandled;
@@ -36,10 +37,10 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
         if (isPathSelected(h, path)) {
             // A name whose bytes on disk cannot be written back is never renamed;
             // the rule's name for its listed text tells whether that is a failure.
-            if (isUnrenamable(*h.files, path)) {
-                skipUndecodable(h, isDir, name, newName(dir, name, isDir), dir);
-            } else {
-                QString target = newName(dir, name, isDir).value_or(QString());
+            if (const QByteArray* native = undecodableAt(listed, isDir, i)) {
+                skipUndecodable(h, isDir, name, newName(dir, name, isDir, false), dir, *native);
+            } else if (!skipReplacedFolder(h, isDir, name, dir, listedFolderAt(listed, isDir, i))) {
+                QString target = newName(dir, name, isDir, true).value_or(QString());
                 if (isDir)
                     renameDir(h, name, target, dir);
                 else
@@ -74,20 +75,21 @@ void computedPass(ExecuteHost& h, const QString& passName, bool withDirs)
         fileWanted = true;
         return std::nullopt;
     };
-    runRenamePass(h, passName, withDirs, [&](const QString& dir, const QString& name, bool) -> std::optional<QString> {
+    const auto entryName = [&](const QString& dir, const QString& name, bool, bool ownName) -> std::optional<QString> {
         NameRequest request;
         request.mode = mode;
         request.dir = dir;
         request.name = name;
         int step = 0;
-        if (h.files->undecodable.isEmpty() || !isUnrenamable(*h.files, dir + name))
+        if (ownName)
             return computeNewName(request, options, services, step);
         fileWanted = false;
         QString newName = computeNewName(request, options, nameOnly, step);
         if (fileWanted)
             return std::nullopt;
         return newName;
-    });
+    };
+    runRenamePass(h, passName, withDirs, entryName);
 }
 
 } // namespace
@@ -113,9 +115,10 @@ void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const
     // Copies: the lists keep the entries' old paths for the whole pass.
     const QStringList files = h.files->lstFiles[fm];
     const QStringList dirs = withDirs ? h.files->lstDirs[fm] : QStringList();
+    const ListedEntries listed = fm == 0 ? h.files->listed : ListedEntries{};
     try {
-        if (walk(h, files, false, newName) && withDirs)
-            walk(h, dirs, true, newName);
+        if (walk(h, files, false, newName, listed) && withDirs)
+            walk(h, dirs, true, newName, listed);
     } catch (const platform::Failure& f) {
         h.logs->logError(f.errorText() + passName + QStringLiteral(": Failed To Execute"));
     } catch (const std::exception&) {

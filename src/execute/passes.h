@@ -7,13 +7,16 @@
 
 // The new name of one entry, or empty for "unchanged". std::nullopt where the
 // rule cannot tell without reading the entry's file, which is never read for
-// an entry whose listed name is not its own (isUnrenamable). May throw
-// platform::Failure.
-using EntryNameFn = std::function<std::optional<QString>(const QString& dir, const QString& name, bool isDir)>;
+// an entry whose listed name is not its own (`ownName` false: its path on
+// disk is not UTF-8). May throw platform::Failure.
+using EntryNameFn =
+    std::function<std::optional<QString>(const QString& dir, const QString& name, bool isDir, bool ownName)>;
 
 // The frame every renaming pass shares: the files of the current file mode in
 // list order, then (with `withDirs`) the directories from the last to the
-// first; entries that isPathSelected refuses are left alone; Cancel is tested
+// first; entries that isPathSelected refuses are left alone; each entry of
+// the Directory mode is acted on as its listing recorded it (ListedEntries:
+// its own bytes, in the very folder listed); Cancel is tested
 // after each entry, and the progress steps after each entry that did not end
 // the pass. A failure that reaches the frame ends the pass with one error line
 // ("<passName>: Failed To Execute"); the undo counts are set in every case.

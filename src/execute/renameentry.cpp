@@ -68,6 +68,7 @@ void createLevels(ExecuteHost& h, const QString& dir, const QString& tagged)
             showLine(h, QStringLiteral("Created directory: ") + path);
             writeActivity(h, QStringLiteral("Created directory: ") + path);
             h.undo().createdDirs.push_back(path);
+            h.undo().createdLevels.push_back({dir, h.run().baseDir.heldId(), running + level});
         }
         running += level;
     }
@@ -155,18 +156,26 @@ void recordSuccess(ExecuteHost& h, Kind kind, const QString& oldName, const QStr
                    const QString& oldPath, const QString& newPath)
 {
     RunState& r = h.run();
+    // The rename went through the held directory: the one its Undo must find.
+    const platform::FileId folder = r.baseDir.heldId();
     if (kind == Kind::File) {
         ++r.filesDone;
         report(h).setCount(RunCount::Files, QString::number(r.filesDone) + QStringLiteral(" Files Renamed."));
-        if (r.undoInProgress == 0)
-            h.undo().putFile(r.filesDone - 1, UndoFileItem{oldName, newName, dir, 0, {}, {}, {}, {}, {}});
+        if (r.undoInProgress == 0) {
+            UndoFileItem item{oldName, newName, dir, 0, {}, {}, {}, {}, {}};
+            item.dirId = folder;
+            h.undo().putFile(r.filesDone - 1, std::move(item));
+        }
         if (freeSelectUpkeep(h))
             addRebuildFile(h, newPath);
     } else {
         ++r.dirsDone;
         report(h).setCount(RunCount::Dirs, QString::number(r.dirsDone) + QStringLiteral(" Directories Renamed."));
-        if (r.undoInProgress == 0)
-            h.undo().putDir(r.dirsDone - 1, UndoDirItem{oldName, newName, dir, 0, {}, {}});
+        if (r.undoInProgress == 0) {
+            UndoDirItem item{oldName, newName, dir, 0, {}, {}};
+            item.dirId = folder;
+            h.undo().putDir(r.dirsDone - 1, std::move(item));
+        }
     }
     r.selectedPaths.replaceAll(oldPath, newPath);
     r.listedPaths.replaceAll(oldPath, newPath);
@@ -267,7 +276,7 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
     try {
         h.run().baseDir.renameNoReplace(dir, oldName, newName);
     } catch (const platform::Failure&) {
-        warn(h, kind, oldName, newName, dir);
+        warn(h, kind, oldName, newName, dir, replacedFolderReason(h, dir));
         return false;
     }
     if (kind == Kind::Dir)
@@ -288,7 +297,7 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
 } // namespace
 
 void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const std::optional<QString>& newName,
-                     const QString& dir)
+                     const QString& dir, const QByteArray& native)
 {
     const Kind kind = isDir ? Kind::Dir : Kind::File;
     if (freeSelectUpkeep(h))
@@ -296,14 +305,14 @@ void skipUndecodable(ExecuteHost& h, bool isDir, const QString& oldName, const s
     // A name the rule leaves as it is needs no rename, so nothing failed.
     if (newName && targetOf(oldName, *newName, NameForm::Tagged).unchanged)
         return;
-    warnUndecodable(h, QString::fromLatin1(textsFor(kind).warning), dir, oldName);
+    warnUndecodable(h, QString::fromLatin1(textsFor(kind).warning), dir, oldName, native);
 }
 
-void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName)
+void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, const QString& oldName,
+                     const QByteArray& native)
 {
     // The listed text shows the bytes that are not UTF-8 as U+FFFD; the line
     // names them by their bytes on disk (the lines write them as "\xHH").
-    const QByteArray native = h.files->undecodable.value(dir + oldName);
     const qsizetype slash = native.lastIndexOf('/');
     QString shownDir = dir;
     QString name = oldName;
@@ -316,6 +325,39 @@ void warnUndecodable(ExecuteHost& h, const QString& head, const QString& dir, co
     const QString reason =
         nameValid ? QStringLiteral("> Path is not valid UTF-8...") : QStringLiteral("> Name is not valid UTF-8...");
     reportEntryLine(h, head, shownDir, name + reason, showsFullPath(h));
+    countWarning(h);
+}
+
+bool skipReplacedFolder(ExecuteHost& h, bool isDir, const QString& name, const QString& dir,
+                        const std::optional<platform::FileId>& id)
+{
+    platform::BaseDirectory& base = h.run().baseDir;
+    base.expect(dir, id);
+    try {
+        base.descriptor(dir);
+    } catch (const platform::Failure&) {
+        // A folder that cannot be opened at all fails at the rename, as before.
+    }
+    if (!base.replaced(dir))
+        return false;
+    const Kind kind = isDir ? Kind::Dir : Kind::File;
+    if (freeSelectUpkeep(h))
+        addRebuild(h, kind, dir + name);
+    warnReplacedFolder(h, QString::fromLatin1(textsFor(kind).warning), dir, name);
+    return true;
+}
+
+QString replacedFolderReason(const ExecuteHost& h, const QString& dir)
+{
+    if (!h.run().baseDir.replaced(dir))
+        return QString();
+    return QStringLiteral("Folder <") + dir +
+           QStringLiteral("> is no longer the one listed, nothing is changed in it...");
+}
+
+void warnReplacedFolder(ExecuteHost& h, const QString& head, const QString& dir, const QString& name)
+{
+    reportEntryLine(h, head, dir, name + QStringLiteral("> ") + replacedFolderReason(h, dir), showsFullPath(h));
     countWarning(h);
 }
 

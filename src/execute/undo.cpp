@@ -7,7 +7,18 @@
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 
+#include <QFile>
+
 namespace {
+
+// The open folder of a change for its Undo: the very directory the change
+// was made in, else failure (replaced() tells a folder put in its place).
+template <class Item> int folderOf(ExecuteHost& h, const Item& rec)
+{
+    platform::BaseDirectory& base = h.run().baseDir;
+    base.expect(rec.dir, rec.dirId);
+    return base.descriptor(rec.dir);
+}
 
 // Every step from the clean-up on goes on past a failing statement.
 template <class F> void tolerant(F&& steps)
@@ -50,13 +61,23 @@ QString stampTime(const timespec& t)
 // warning for every stamp.
 void restoreExactDates(ExecuteHost& h, const UndoFileItem& rec, qint32 position)
 {
-    const QString path = rec.dir + rec.oldName;
-    const auto info = platform::entryInfo(path);
+    const QByteArray entry = QFile::encodeName(rec.oldName);
+    int folder = -1;
+    try {
+        folder = folderOf(h, rec);
+    } catch (const platform::Failure&) {
+    }
+    if (h.run().baseDir.replaced(rec.dir)) {
+        warnReplacedFolder(h, QStringLiteral("WARNING! Change File Dates Failed: <"), rec.dir, rec.oldName);
+        stepExecuteProgress(h);
+        return;
+    }
+    const auto info = folder >= 0 ? platform::entryInfoNative(entry, folder) : std::nullopt;
     const bool found = info && !info->isDir;
     bool timesOk = false;
     if (found) {
         try {
-            platform::setFileTimes(path, rec.accessedStamp, rec.modifiedStamp);
+            platform::setFileTimesAt(folder, entry, rec.accessedStamp, rec.modifiedStamp);
             timesOk = true;
         } catch (const platform::Failure&) {
         }
@@ -119,10 +140,15 @@ void restoreDates(ExecuteHost& h)
                                                        dateAndTime(rec.modified)};
         SetDatesResult result;
         try {
-            result = setFileDates(rec.dir + rec.oldName, target[0].first, target[0].second, target[1].first,
-                                  target[1].second, target[2].first, target[2].second, old);
+            result = setFileDatesAt(folderOf(h, rec), rec.dir, rec.oldName, target[0].first, target[0].second,
+                                    target[1].first, target[1].second, target[2].first, target[2].second, old);
         } catch (const platform::Failure&) {
             result = {};
+        }
+        if (h.run().baseDir.replaced(rec.dir)) {
+            warnReplacedFolder(h, QStringLiteral("WARNING! Change File Dates Failed: <"), rec.dir, rec.oldName);
+            stepExecuteProgress(h);
+            continue;
         }
         const bool ok = result.ok && !result.createdRefused;
         const std::pair<QString, QString> before[3] = {{old.createdDate, old.createdTime},
@@ -152,7 +178,7 @@ template <class Item> void restoreAttributes(ExecuteHost& h, const Item& rec, bo
                          rec.attrOldText + QStringLiteral("]");
     // The log window shows the name alone here, whatever the option says.
     try {
-        platform::restoreAttributes(rec.dir + rec.oldName, rec.attrOld, rec.dosAttribOld);
+        platform::restoreAttributesAt(folderOf(h, rec), QFile::encodeName(rec.oldName), rec.attrOld, rec.dosAttribOld);
         reportEntryLine(
             h, isDir ? QStringLiteral("Directory Attribute Changed: ") : QStringLiteral("File Attribute Changed: "),
             rec.dir, tail, false);
@@ -161,10 +187,11 @@ template <class Item> void restoreAttributes(ExecuteHost& h, const Item& rec, bo
         else
             report(h).setCount(RunCount::Files, QString::number(position) + QStringLiteral(" Files Changed."));
     } catch (const platform::Failure&) {
+        const QString why = replacedFolderReason(h, rec.dir);
         reportEntryLine(h,
                         isDir ? QStringLiteral("WARNING! Dir attribute change failed: ")
                               : QStringLiteral("WARNING! File attribute change failed: "),
-                        rec.dir, tail, false);
+                        rec.dir, why.isEmpty() ? tail : tail + QLatin1Char(' ') + why, false);
         countWarning(h);
     }
     stepExecuteProgress(h);
@@ -189,6 +216,7 @@ void restoreNames(ExecuteHost& h)
     for (qint32 i = u.undoDirCount - 1; i >= 0 && r.logFailure.isEmpty(); --i) {
         const UndoDirItem rec = u.undoDirs[size_t(i)];
         QString back = rec.oldName;
+        r.baseDir.expect(rec.dir, rec.dirId);
         const bool renamed = renameDir(h, rec.newName, back, rec.dir, NameForm::Verbatim);
         stepExecuteProgress(h);
         if (freeSelect && renamed) {
@@ -201,6 +229,7 @@ void restoreNames(ExecuteHost& h)
     for (qint32 i = u.undoFileCount - 1; i >= 0 && r.logFailure.isEmpty(); --i) {
         const UndoFileItem rec = u.undoFiles[size_t(i)];
         QString back = rec.oldName;
+        r.baseDir.expect(rec.dir, rec.dirId);
         const bool renamed = renameFile(h, rec.newName, back, rec.dir, NameForm::Verbatim);
         stepExecuteProgress(h);
         if (freeSelect && renamed)
@@ -215,17 +244,29 @@ void restoreNames(ExecuteHost& h)
 void removeCreatedDirectories(ExecuteHost& h)
 {
     QStringList& created = h.undo().createdDirs;
+    std::vector<CreatedLevel>& levels = h.undo().createdLevels;
+    platform::BaseDirectory& base = h.run().baseDir;
     for (qsizetype i = created.size() - 1; i >= 1 && h.run().logFailure.isEmpty(); --i) {
         const QString path = created[i];
+        // Removed below the folder it was made in, as that folder was then.
+        const CreatedLevel* made = size_t(i - 1) < levels.size() ? &levels[size_t(i - 1)] : nullptr;
         try {
-            platform::removeDirectory(path);
+            if (made) {
+                base.expect(made->base, made->baseId);
+                base.removeDirectory(made->base, made->relative);
+            } else {
+                platform::removeDirectory(path);
+            }
             reportLine(h, QStringLiteral("Deleted directory: ") + path);
         } catch (const platform::Failure&) {
-            reportLine(h, QStringLiteral("WARNING: Failed to delete directory <") + path + QStringLiteral(">"));
+            const QString why = made ? replacedFolderReason(h, made->base) : QString();
+            reportLine(h, QStringLiteral("WARNING: Failed to delete directory <") + path + QStringLiteral(">") +
+                              (why.isEmpty() ? QString() : QLatin1Char(' ') + why));
             countWarning(h);
         }
     }
     created = QStringList{QString()};
+    levels.clear();
 }
 
 } // namespace

@@ -11,6 +11,7 @@ void UndoStore::reset(qsizetype fileEntries, qsizetype dirEntries)
     undoFileCount = 0;
     undoDirCount = 0;
     createdDirs = QStringList{QString()};
+    createdLevels.clear();
 }
 
 void UndoStore::putFile(qint32 index, UndoFileItem item)

@@ -2,6 +2,7 @@
 #include "platform/system/fileops.h"
 
 #include <ctime>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -26,6 +27,9 @@ struct UndoFileItem {
     // An attribute change keeps the extended attribute as it was, so an Undo
     // removes one the entry did not have and writes back the exact old bytes.
     platform::StoredDosAttrib dosAttribOld{};
+    // The directory `dir` was when the change was made there: an Undo acts
+    // only in that very directory.
+    std::optional<platform::FileId> dirId{};
 };
 
 struct UndoDirItem {
@@ -36,6 +40,15 @@ struct UndoDirItem {
     QString attrNewText;
     QString attrOldText;
     platform::StoredDosAttrib dosAttribOld{};
+    std::optional<platform::FileId> dirId{};
+};
+
+// Where a directory the run created lies: the folder its rename went through
+// (as that directory was then) and its path from there.
+struct CreatedLevel {
+    QString base;
+    std::optional<platform::FileId> baseId;
+    QString relative;
 };
 
 struct UndoStore {
@@ -45,6 +58,8 @@ struct UndoStore {
     qint32 undoDirCount = 0;
     // Item 0 is always empty; the created directories are items 1 and up, parents first.
     QStringList createdDirs{QString()};
+    // createdDirs[k + 1] as it was made: an Undo removes it only there.
+    std::vector<CreatedLevel> createdLevels;
     qint16 undoIsChange = 0; // 0 renames, -1 attributes or dates
     qint16 undoIsDates = 0;  // with undoIsChange -1: -1 dates, 0 attributes
 

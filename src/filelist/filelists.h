@@ -1,14 +1,17 @@
 #pragma once
 #include "filelist/readdetails.h"
 #include "filelist/shellicons.h"
+#include "platform/system/fileops.h"
 #include "platform/widgets/listview.h"
 
 #include <memory>
+#include <optional>
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // The fixed folders whose content a read hides behind a notice.
 struct SystemFolders {
@@ -21,6 +24,20 @@ struct SystemFolders {
 };
 
 class ThumbnailsAhead;
+
+// What the last read of the working directory found of each entry of the
+// Directory mode's lists, by its place in lstFiles[0] and lstDirs[0]. A run
+// acts on an entry as it was listed, which its listed text cannot tell: a
+// name that is not UTF-8 lists as the valid name with U+FFFD in its place,
+// and a folder can be another one by the time the run comes to it.
+struct ListedEntries {
+    // Each folder the read listed, as the directory it was (device and inode).
+    std::vector<platform::FileId> folders;
+    // The folder each entry was listed in, as its place in `folders`.
+    std::vector<qint32> fileFolder, dirFolder;
+    // The entries whose path on disk is not valid UTF-8, with its bytes.
+    QHash<qsizetype, QByteArray> undecodableFiles, undecodableDirs;
+};
 
 // Program-wide values of the file lists: the path lists of both file modes
 // (index 0 Directory, 1 Free Select), the selection state and the icon lists.
@@ -58,6 +75,8 @@ struct FileListState {
     // shows the undecodable bytes as U+FFFD, mapped to the bytes on disk. Such
     // entries are shown but never renamed.
     QHash<QString, QByteArray> undecodable;
+    // The same read's record of each entry by its place in the lists.
+    ListedEntries listed;
     // The last directory read's details of the Directory mode's lists; the
     // row build that follows the read takes them and drops them.
     std::shared_ptr<const ReadDetails> readDetails;
@@ -68,8 +87,31 @@ struct FileListState {
 };
 
 // True for an entry that must never be renamed because its name on disk
-// cannot be written back from the listed text.
+// cannot be written back from the listed text. By the text alone: a valid
+// name beside one that lists alike counts too (see ListedEntries).
 inline bool isUnrenamable(const FileListState& s, const QString& path)
 {
     return s.undecodable.contains(path);
+}
+
+// The folder the entry at `place` of lstFiles[0] (lstDirs[0] with `isDir`)
+// was listed in; nothing where the read recorded none.
+inline std::optional<platform::FileId> listedFolderAt(const ListedEntries& l, bool isDir, qsizetype place)
+{
+    const std::vector<qint32>& in = isDir ? l.dirFolder : l.fileFolder;
+    if (place < 0 || size_t(place) >= in.size() || in[size_t(place)] < 0 ||
+        size_t(in[size_t(place)]) >= l.folders.size())
+        return std::nullopt;
+    return l.folders[size_t(in[size_t(place)])];
+}
+
+// The bytes on disk of the entry at `place` whose path is not valid UTF-8;
+// nullptr for an entry whose listed text is its path.
+inline const QByteArray* undecodableAt(const ListedEntries& l, bool isDir, qsizetype place)
+{
+    const QHash<qsizetype, QByteArray>& bytes = isDir ? l.undecodableDirs : l.undecodableFiles;
+    if (bytes.isEmpty())
+        return nullptr;
+    const auto it = bytes.constFind(place);
+    return it == bytes.constEnd() ? nullptr : &it.value();
 }

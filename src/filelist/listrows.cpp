@@ -200,6 +200,7 @@ void ListBuilder::failurePath(const QString& errorLine)
     s_.lstDirs[0].clear();
     s_.lstFiles[0].clear();
     s_.undecodable.clear();
+    s_.listed = {};
     h_.lwDirectory->clear();
     h_.treeView->clear();
     h_.statusBar->setPanelText(kSelected, errorLine.isEmpty() ? QStringLiteral("User Cancelled!")

@@ -5,6 +5,7 @@
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 #include "platform/system/foldedkeys.h"
+#include "platform/system/ownfiles.h"
 #include "platform/system/wildcard.h"
 #include "platform/widgets/windowbusy.h"
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include <QStringDecoder>
 #include <QThreadPool>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <time.h>
@@ -56,14 +59,17 @@ struct Entry {
     qsizetype textAt = 0, textSize = 0;
     bool validName = true; // the bytes are UTF-8
     bool typeIsDir = false;
-    int queryError = 0; // errno of a failed attribute query
+    platform::FileId id; // which entry it is, for a folder to be listed next
+    int queryError = 0;  // errno of a failed attribute query
     int attributes = 0;
     qint64 size = 0;
     timespec modified{};
 };
 
 struct Listing {
-    int error = 0; // errno when the directory could not be read at all
+    int error = 0;       // errno when the directory could not be read at all
+    QString why;         // what the error line says of it, where errno alone would not tell
+    platform::FileId id; // the directory listed
     std::vector<Entry> entries;
     std::vector<char> bytes;          // the names' bytes, each ended by its NUL
     std::unique_ptr<char16_t[]> text; // the names decoded, one after the other
@@ -114,6 +120,7 @@ void queryEntries(Listing& listing, size_t begin, size_t end, int fd, const QByt
         if (const auto info = platform::entryInfoNative(name, fd)) {
             e.attributes = platform::attributesAt(fd, nativePrefix, name, *info);
             e.typeIsDir = info->isDir;
+            e.id = info->id;
             e.size = info->size;
             e.modified = info->modified;
         } else {
@@ -151,31 +158,65 @@ void queryAll(Listing& listing, int fd, const QByteArray& nativePrefix)
         t.join();
 }
 
+// The directory opened for its listing. The working folder (`withCare`) is
+// reached as root without following a link another user may change on the
+// way; `refusal` then names the link.
+DIR* openListing(const QByteArray& nativePrefix, bool withCare, QString* refusal)
+{
+    if (!withCare)
+        return ::opendir(nativePrefix.constData());
+    const int at = platform::openFolderWithCare(nativePrefix);
+    if (at < 0) {
+        const int err = errno;
+        *refusal = platform::refusedLinkText(err);
+        errno = err;
+        return nullptr;
+    }
+    const int fd = ::openat(at, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int err = errno;
+    ::close(at);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir && fd >= 0) {
+        err = errno;
+        ::close(fd);
+    }
+    errno = err;
+    return dir;
+}
+
 // Every entry of one directory with its attributes, in case-insensitive name
 // order (exact order between names that differ only in case), so the lists
 // come out the same on every file system.
-Listing listDirectory(const QByteArray& nativePrefix)
+Listing listDirectory(const QByteArray& nativePrefix, bool withCare = false)
 {
     Listing out;
-    DIR* dir = ::opendir(nativePrefix.constData());
+    QString refusal;
+    DIR* dir = openListing(nativePrefix, withCare, &refusal);
     if (!dir) {
         // A directory that does not exist holds nothing to list.
         out.error = (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+        if (!refusal.isEmpty())
+            out.why = qt_error_string(out.error) + QStringLiteral(": ") + refusal;
         return out;
     }
     const int fd = ::dirfd(dir);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     struct statx self {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_CTIME | STATX_SIZE, &self) == 0) {
-        out.changed = {time_t(self.stx_ctime.tv_sec), long(self.stx_ctime.tv_nsec)};
-        out.settled = nanoseconds(out.changed) + kSettledNs < nanoseconds(now);
-        // Room for about as many entries as the directory's size holds names, within the list's limit;
-        // the names' bytes take less room than the directory's own records of them.
-        const size_t expected = size_t(std::clamp<quint64>(self.stx_size / 24, 16, kListLimit + 1));
-        out.entries.reserve(expected);
-        out.bytes.reserve(size_t(std::clamp<quint64>(self.stx_size, 256, quint64(kListLimit + 1) * 256)));
+    // Which directory it is comes first: a run acts only in the directories its listing read.
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_CTIME | STATX_SIZE | STATX_INO, &self) != 0) {
+        out.error = errno;
+        ::closedir(dir);
+        return out;
     }
+    out.id = {quint64(makedev(self.stx_dev_major, self.stx_dev_minor)), quint64(self.stx_ino)};
+    out.changed = {time_t(self.stx_ctime.tv_sec), long(self.stx_ctime.tv_nsec)};
+    out.settled = nanoseconds(out.changed) + kSettledNs < nanoseconds(now);
+    // Room for about as many entries as the directory's size holds names, within the list's limit;
+    // the names' bytes take less room than the directory's own records of them.
+    const size_t expected = size_t(std::clamp<quint64>(self.stx_size / 24, 16, kListLimit + 1));
+    out.entries.reserve(expected);
+    out.bytes.reserve(size_t(std::clamp<quint64>(self.stx_size, 256, quint64(kListLimit + 1) * 256)));
     errno = 0;
     while (const dirent* d = ::readdir(dir)) {
         const qsizetype n = qsizetype(std::strlen(d->d_name));
@@ -220,6 +261,8 @@ struct Folder {
     QByteArray native;
     bool undecodable = false;
     ReadEntryDetails details; // as found in the directory above
+    // The directory it was in the directory above; none for the working folder.
+    std::optional<platform::FileId> expected;
 };
 
 // ------------------------------------------------------------ reading ahead
@@ -290,6 +333,7 @@ private:
     Step readDirs(const Folder& folder, const Listing& listing, std::vector<Folder>* found);
     Step admitted(const Folder& folder, const Listing& listing, const Entry& e, bool* ok);
     Step count(int& counter);
+    void addDir(const Folder& d);
     QString pathOf(const Folder& folder, const Listing& listing, const Entry& e);
     Folder folderOf(const Folder& folder, const Listing& listing, const Entry& e);
     ReadEntryDetails detailsOf(const Entry& e) const;
@@ -313,6 +357,10 @@ private:
     int fileCount_ = 0, dirCount_ = 0;
     ListingsAhead ahead_;
     QString failureBefore_; // what the read before this one failed on
+    // Each folder listed, in the order of details_.folders, and the entries
+    // whose path is not UTF-8 by their place in files_ and dirs_.
+    std::vector<platform::FileId> folderIds_;
+    QHash<qsizetype, QByteArray> undecodableFiles_, undecodableDirs_;
 };
 
 void Reader::prepare()
@@ -339,6 +387,7 @@ void Reader::prepare()
     s_.lstDirs[0].clear();
     s_.lstFiles[0].clear();
     s_.undecodable.clear();
+    s_.listed = {};
     s_.readDetails.reset();
     yieldToEvents();
     const QString& pattern = t_.pattern;
@@ -350,7 +399,7 @@ void Reader::run()
 {
     prepare();
     // Entries are the path text followed by their name, so the text needs its separator.
-    Folder top{p_.endsWith(QLatin1Char('/')) ? p_.chopped(1) : p_, {}, false, {}};
+    Folder top{p_.endsWith(QLatin1Char('/')) ? p_.chopped(1) : p_, {}, false, {}, std::nullopt};
     top.native = QFile::encodeName(top.path);
     if (!folderIsThere(top))
         return;
@@ -370,8 +419,7 @@ void Reader::run()
             for (auto it = stack.rbegin(); it != stack.rend() && size_t(it - stack.rbegin()) < ListingsAhead::kDepth;
                  ++it)
                 ahead_.ask(listingPrefix(it->native));
-            dirs_.push_back(d.path);
-            details_.dirDetails.push_back(d.details);
+            addDir(d);
             std::vector<Folder> below;
             if (readFolder(d, &below, true) == Step::Stop)
                 return;
@@ -379,25 +427,41 @@ void Reader::run()
         }
         yieldToEvents();
     } else {
-        for (const Folder& d : found) {
-            dirs_.push_back(d.path);
-            details_.dirDetails.push_back(d.details);
-        }
+        for (const Folder& d : found)
+            addDir(d);
     }
     succeed();
+}
+
+void Reader::addDir(const Folder& d)
+{
+    dirs_.push_back(d.path);
+    details_.dirDetails.push_back(d.details);
+    if (d.undecodable)
+        undecodableDirs_.insert(dirs_.size() - 1, d.native);
 }
 
 Step Reader::readFolder(const Folder& folder, std::vector<Folder>* subfolders, bool yieldBetween)
 {
     const QByteArray prefix = listingPrefix(folder.native);
-    const Listing listing = ahead_.take(prefix);
+    // The working folder is opened here, as root through no link another user
+    // may change. A folder below it is opened by its path and must be the
+    // directory its folder listed: one put in its place since (a link swapped
+    // in) is not listed, so a run never acts in it.
+    Listing listing = folder.expected ? ahead_.take(prefix) : listDirectory(prefix, true);
+    if (folder.expected && listing.error == 0 && listing.id != *folder.expected) {
+        listing = Listing{};
+        listing.error = ESTALE;
+        listing.why = QStringLiteral("another folder took its place after the folder above it was read");
+    }
     details_.folders.push_back(ReadFolderStamp{prefix, listing.changed, listing.settled});
+    folderIds_.push_back(listing.id);
     // A part of the tree that cannot be read is never left out silently.
     if (listing.error != 0)
         h_.logs->logError(platform::failureFromErrno(listing.error).errorText() +
                           QStringLiteral("readDirectory: this folder could not be read (") +
-                          qt_error_string(listing.error) + QStringLiteral("), its entries are not listed: ") +
-                          folder.path);
+                          (listing.why.isEmpty() ? qt_error_string(listing.error) : listing.why) +
+                          QStringLiteral("), its entries are not listed: ") + folder.path);
     if (readFiles(folder, listing) == Step::Stop)
         return Step::Stop;
     if (yieldBetween)
@@ -454,6 +518,8 @@ Step Reader::readFiles(const Folder& folder, const Listing& listing)
                 return Step::Stop;
             files_.push_back(pathOf(folder, listing, e));
             details_.fileDetails.push_back(detailsOf(e));
+            if (folder.undecodable || !e.validName)
+                undecodableFiles_.insert(files_.size() - 1, folder.native + '/' + listing.nativeName(e));
         }
         if (escapeTest() == Step::Stop)
             return Step::Stop;
@@ -522,7 +588,7 @@ Folder Reader::folderOf(const Folder& folder, const Listing& listing, const Entr
 {
     QString path = pathOf(folder, listing, e);
     return Folder{std::move(path), folder.native + '/' + listing.nativeName(e), folder.undecodable || !e.validName,
-                  detailsOf(e)};
+                  detailsOf(e), e.id};
 }
 
 Step Reader::failure(bool cancelled)
@@ -578,6 +644,18 @@ void Reader::clear()
 void Reader::succeed()
 {
     yieldToEvents();
+    ListedEntries& listed = s_.listed;
+    listed.folders = std::move(folderIds_);
+    listed.fileFolder.clear();
+    listed.fileFolder.reserve(details_.fileDetails.size());
+    for (const ReadEntryDetails& d : details_.fileDetails)
+        listed.fileFolder.push_back(d.folder);
+    listed.dirFolder.clear();
+    listed.dirFolder.reserve(details_.dirDetails.size());
+    for (const ReadEntryDetails& d : details_.dirDetails)
+        listed.dirFolder.push_back(d.folder);
+    listed.undecodableFiles = std::move(undecodableFiles_);
+    listed.undecodableDirs = std::move(undecodableDirs_);
     s_.lstFiles[0] = std::move(files_);
     s_.lstDirs[0] = std::move(dirs_);
     details_.files = s_.lstFiles[0];
@@ -625,6 +703,7 @@ void emptyLists(FileListState& s)
     s.lstDirs[0].clear();
     s.lstFiles[0].clear();
     s.undecodable.clear();
+    s.listed = {};
     s.readDetails.reset();
 }
 
@@ -709,6 +788,7 @@ void dropDirectoryListing(FileListHost& host)
     s.lstDirs[0].clear();
     s.lstFiles[0].clear();
     s.undecodable.clear();
+    s.listed = {};
     s.readDetails.reset();
     host.treeView->clear();
     endListWork(host);

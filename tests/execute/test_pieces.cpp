@@ -743,7 +743,7 @@ TEST_F(PiecesTest, AFailureInsideAPassEndsItWithOneErrorLine)
     writeFile("b.txt");
     b->files.lstFiles[0] = QStringList{work() + "/a.txt", work() + "/b.txt"};
     int calls = 0;
-    runRenamePass(b->h, "executeReplace", true, [&](const QString&, const QString&, bool) -> QString {
+    runRenamePass(b->h, "executeReplace", true, [&](const QString&, const QString&, bool, bool) -> QString {
         if (++calls == 2)
             throw platform::makeFailure(platform::failures::TypeMismatch);
         return "c.txt";

@@ -98,7 +98,7 @@ TEST_F(QuitOnSignalTest, AWaitingSignalIsServedAfterTheEntryAtHand)
     r.yieldIntervalMs = 24 * 3600 * 1000; // no turn of the loop is due during this pass
     r.sinceYield.start();
     int names = 0;
-    runRenamePass(h, "executeReplace", false, [&](const QString&, const QString& name, bool) {
+    runRenamePass(h, "executeReplace", false, [&](const QString&, const QString& name, bool, bool) {
         if (++names == 5)
             ::raise(SIGTERM);
         return "g" + name.mid(1);

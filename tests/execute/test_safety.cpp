@@ -561,60 +561,104 @@ TEST_F(SafetyTest, ANameThatIsNotUtf8IsWarnedAboutWhereTheRuleWouldChangeIt)
     EXPECT_TRUE(exists("z.txt"));
 }
 
-// Attributes and dates are changed by path: for a name that is not UTF-8 the
-// listed path leads to another file (here its twin named with U+FFFD) or to
-// none, so neither is touched and the warning names the entry by its bytes.
-TEST_F(SafetyTest, AttributesAndDatesLeaveANameThatIsNotUtf8AndItsTwinAlone)
+// A name that is not UTF-8 lists with U+FFFD in place of its bytes, so a
+// valid name holding U+FFFD can list exactly alike. Each entry is acted on by
+// its own bytes: the valid one is changed or renamed as any other, and each
+// one that is not UTF-8 stays as it was, with a warning naming its own bytes.
+TEST_F(SafetyTest, AValidNameBesideOneThatListsAlikeIsActedOnByItsOwnBytes)
 {
-    const QByteArray bad = QFile::encodeName(work()) + "/bad\xff.txt";
-    const auto removeBad = qScopeGuard([&] { ::unlink(bad.constData()); });
-    const QString twin = writeFile(QString::fromUtf8("bad\uFFFD.txt"), "T");
-    const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    const QByteArray base = QFile::encodeName(work());
+    const QByteArray badFF = base + "/a\xff.txt", badFE = base + "/a\xfe.txt";
+    const auto removeBad = qScopeGuard([&] {
+        ::unlink(badFF.constData());
+        ::unlink(badFE.constData());
+    });
+    const QString twinName = QString::fromUtf8("a\uFFFD.txt");
+    const QString twin = writeFile(twinName, "T");
     const timespec stamp{1555555555, 0};
     platform::setFileTimes(twin, stamp, stamp);
-    ASSERT_EQ(::utimensat(AT_FDCWD, bad.constData(), std::array<timespec, 2>{stamp, stamp}.data(), 0), 0);
     start();
-    listWork();
     struct Case {
         const char* what;
+        std::vector<QByteArray> bad; // beside the valid twin
         std::function<void()> rule;
-        QString warning;
+        QString head; // of the warning for each of `bad`
+        std::function<void()> checkTwin;
     };
+    const auto twinIsReadOnly = [&] { EXPECT_EQ(platform::entryInfo(twin)->mode & 0777, 0444u); };
+    const auto twinHasTheNewDate = [&] {
+        EXPECT_EQ(platform::toDateTime(platform::entryInfo(twin)->modified).date(), QDate(2022, 2, 2));
+    };
+    const auto twinIsRenamed = [&] {
+        EXPECT_FALSE(exists(twinName));
+        EXPECT_TRUE(exists(QString::fromUtf8("A\uFFFD.txt")));
+    };
+    const auto attributes = [&] {
+        ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
+        ctl<platform::OptionButton>("optAttrib_Attributes")->select();
+        ctl<platform::CheckBox>("chkR")->setValue(1);
+    };
+    const auto dates = [&] {
+        ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
+        ctl<platform::OptionButton>("optAttrib_Date")->select();
+        ctl<platform::CheckBox>("chkDateModified")->setValue(1);
+        ctl<platform::CheckBox>("chkDateDate")->setValue(1);
+        ctl<QDateEdit>("dtDate")->setDate(QDate(2022, 2, 2));
+    };
+    const auto upperCase = [&] {
+        ctl<platform::TabStrip>("TabStrip")->selectKey("Case");
+        ctl<platform::OptionButton>("Case1_1")->select(); // the name upper case
+        ctl<platform::OptionButton>("Case2_2")->select(); // the extension lower case
+    };
+    const QString attributeHead = "WARNING! File attribute change failed: <";
+    const QString dateHead = "WARNING! Change File Dates Failed: <";
+    const QString caseHead = "WARNING: Couldn't rename file <";
     const std::vector<Case> cases = {
-        {"attributes",
-         [&] {
-             ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
-             ctl<platform::OptionButton>("optAttrib_Attributes")->select();
-             ctl<platform::CheckBox>("chkR")->setValue(1);
-         },
-         "WARNING! File attribute change failed: <bad\\xFF.txt> Name is not valid UTF-8..."},
-        {"dates",
-         [&] {
-             ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
-             ctl<platform::OptionButton>("optAttrib_Date")->select();
-             ctl<platform::CheckBox>("chkDateModified")->setValue(1);
-             ctl<platform::CheckBox>("chkDateDate")->setValue(1);
-             ctl<QDateEdit>("dtDate")->setDate(QDate(2022, 2, 2));
-         },
-         "WARNING! Change File Dates Failed: <bad\\xFF.txt> Name is not valid UTF-8..."},
+        {"attributes", {badFF}, attributes, attributeHead, twinIsReadOnly},
+        {"dates", {badFF}, dates, dateHead, twinHasTheNewDate},
+        {"convert case", {badFF}, upperCase, caseHead, twinIsRenamed},
+        {"attributes, two that list alike", {badFF, badFE}, attributes, attributeHead, twinIsReadOnly},
+        {"dates, two that list alike", {badFF, badFE}, dates, dateHead, twinHasTheNewDate},
+        {"convert case, two that list alike", {badFF, badFE}, upperCase, caseHead, twinIsRenamed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The valid twin as it was, and only the bad names of this case beside it.
+        QFile::remove(work() + "/" + QString::fromUtf8("A\uFFFD.txt"));
+        writeFile(twinName, "T");
+        ASSERT_EQ(::chmod(QFile::encodeName(twin).constData(), 0644), 0);
+        platform::setFileTimes(twin, stamp, stamp);
+        ::unlink(badFF.constData());
+        ::unlink(badFE.constData());
+        for (const QByteArray& bad : c.bad) {
+            const int fd = ::open(bad.constData(), O_CREAT | O_WRONLY, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+            ASSERT_EQ(::utimensat(AT_FDCWD, bad.constData(), std::array<timespec, 2>{stamp, stamp}.data(), 0), 0);
+        }
+        listWork();
+        ASSERT_EQ(w->state().files.lstFiles[0].size(), qsizetype(c.bad.size() + 1));
         c.rule();
-        ui.answers = {QMessageBox::Ok}; // the read's error-log line is announced at the end
+        const qsizetype activityBefore = activity().size();
+        ui.answers = {QMessageBox::Ok}; // the read's error-log lines are announced at the end
         clickRename();
         ui.asked.clear();
-        for (const QByteArray& path : {bad, QFile::encodeName(twin)}) {
+
+        c.checkTwin();
+        QStringList warned;
+        for (const QByteArray& bad : c.bad) {
             struct stat st {};
-            ASSERT_EQ(::stat(path.constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, 0644u) << path.toStdString();
-            EXPECT_EQ(st.st_mtim.tv_sec, stamp.tv_sec) << path.toStdString();
+            ASSERT_EQ(::lstat(bad.constData(), &st), 0) << bad.toStdString();
+            EXPECT_EQ(st.st_mode & 0777, 0644u) << bad.toStdString();
+            EXPECT_EQ(st.st_mtim.tv_sec, stamp.tv_sec) << bad.toStdString();
+            const QString shown = bad == badFF ? "a\\xFF.txt" : "a\\xFE.txt";
+            warned << c.head + work() + "/" + shown + "> Name is not valid UTF-8...";
         }
-        const QStringList lines = logLines();
-        EXPECT_TRUE(lines.contains(c.warning)) << lines.join("\n").toStdString();
-        EXPECT_EQ(w->executeState().run.filesDone, 0) << lines.join("\n").toStdString();
+        QStringList logged = activity().mid(activityBefore).filter("WARNING");
+        warned.sort();
+        logged.sort();
+        EXPECT_EQ(logged, warned);
+        EXPECT_EQ(w->executeState().run.filesDone, 1) << logLines().join("\n").toStdString();
         closeLog();
     }
 }

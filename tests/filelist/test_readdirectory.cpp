@@ -2,6 +2,7 @@
 
 #include "platform/system/fileops.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -411,6 +413,99 @@ TEST_F(FileListTest, ANameThatIsNotUtf8IsListedButNeverRenamed)
     ASSERT_EQ(lwDirectory->count(), 2);
     EXPECT_EQ(lwDirectory->subItem(0, 3), "5 bytes") << "queried by its bytes on disk";
     ::unlink(bad.constData()); // the clean-up works on decoded names
+}
+
+// A folder below the working folder is listed only where it is the very
+// directory its folder listed: one put in its place before its own listing (a
+// link swapped in, another folder moved there) is not read, and the error
+// line says why. Every entry listed records the folder it was listed in.
+TEST_F(FileListTest, AFolderPutInPlaceOfASubfolderIsNotListed)
+{
+    const QString spare = root() + "/spare", outside = root() + "/outside";
+    QDir().mkpath(outside);
+    writeFileBytes(outside + "/x.txt", "x");
+    chkSub->setValue(1);
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "a link" : "a folder");
+        QDir(work()).removeRecursively();
+        QFile::remove(spare);
+        QDir(spare).removeRecursively();
+        writeFile("a.txt");
+        writeFile("sub/b.txt");
+        if (link)
+            ASSERT_TRUE(QFile::link(outside, spare));
+        else
+            writeFileBytes(spare + "/y.txt", "y");
+        // The working folder's entries are looked at once it is listed, before its subfolder is.
+        bool swapped = false;
+        ui.onEscapeRead = [&] {
+            if (!std::exchange(swapped, true)) {
+                ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(work() + "/sub").constData(), AT_FDCWD,
+                                      QFile::encodeName(spare).constData(), RENAME_EXCHANGE),
+                          0);
+            }
+        };
+        const qsizetype errorsBefore = readLines(logs->errorFile()).size();
+        ui.answers = {QMessageBox::Yes, QMessageBox::Yes};
+        read(dir());
+        ui.onEscapeRead = nullptr;
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(relative(files.lstFiles[0]), QStringList{"a.txt"});
+        EXPECT_EQ(relative(files.lstDirs[0]), QStringList{"sub"});
+        EXPECT_EQ(readLines(logs->errorFile()).mid(errorsBefore).join("\n").section(") ", 1),
+                  "Error 75 (Path/File access error) readDirectory: this folder could not be read (another folder "
+                  "took its place after the folder above it was read), its entries are not listed: " +
+                      work() + "/sub");
+        const platform::FileId top = platform::entryInfo(work())->id;
+        EXPECT_EQ(listedFolderAt(files.listed, false, 0), top);
+        EXPECT_EQ(listedFolderAt(files.listed, true, 0), top);
+    }
+}
+
+// As root the working folder is reached through no link another user may
+// change, its own name included: such a link is not followed and the error
+// line names it. Root's own links in root's folders are followed.
+TEST_F(FileListTest, AsRootTheWorkingFolderIsReachedThroughNoLinkOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root keeps away from other users' links";
+    writeFile("a.txt");
+    constexpr uid_t nobody = 65534;
+    const QString users = root() + "/users";
+    QDir().mkpath(users);
+    ASSERT_EQ(::chown(QFile::encodeName(users).constData(), nobody, nobody), 0);
+    struct Case {
+        const char* what;
+        QString link;
+        uid_t owner;
+        QString why; // empty: followed
+    };
+    const Case cases[] = {
+        {"root's link in root's folder", root() + "/mine", 0, ""},
+        {"another user's link", root() + "/theirs", nobody, " is a symbolic link owned by user 65534"},
+        {"root's link in another user's folder", users + "/linked", 0,
+         " is a symbolic link in a folder another user may change"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QFile::link(work(), c.link));
+        ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), c.owner, c.owner), 0);
+        const qsizetype errorsBefore = readLines(logs->errorFile()).size();
+        ui.answers = c.why.isEmpty() ? std::deque<QMessageBox::StandardButton>{}
+                                     : std::deque{QMessageBox::Yes, QMessageBox::Yes};
+        read(c.link + "/");
+        const QStringList errors = readLines(logs->errorFile()).mid(errorsBefore);
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(files.lstFiles[0], QStringList{c.link + "/a.txt"});
+            EXPECT_EQ(errors, QStringList());
+            continue;
+        }
+        EXPECT_EQ(files.lstFiles[0], QStringList());
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].section(") ", 1),
+                  "Error 70 (Permission denied) readDirectory: this folder could not be read (Permission denied: " +
+                      c.link + c.why + "; a run as root does not follow it), its entries are not listed: " + c.link);
+    }
 }
 
 TEST_F(FileListTest, AReadInFreeSelectModeLeavesTheCollectionAlone)

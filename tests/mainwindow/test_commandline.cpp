@@ -884,6 +884,56 @@ TEST_F(CommandLineTest, AnErrorLineErrorsTxtCannotTakeIsOnStandardErrorWithTheCa
     }
 }
 
+// The working folder may be a link, but a run as root follows none that
+// another user may change: it lists and renames nothing through it, names the
+// link in errors.txt and does not start. Root's own link is followed.
+TEST_F(CommandLineTest, AsRootAWorkingFolderReachedThroughAnotherUsersLinkIsNotListed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root keeps away from other users' links";
+    const QString target = makeDir("target");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0700), 0);
+    const QString users = makeDir("users");
+    ASSERT_EQ(::chown(QFile::encodeName(users).constData(), nobody, nobody), 0);
+    {
+        platform::SettingsStore store;
+        store.setValue("txtFind", "s");
+        store.setValue("txtReplace", "t");
+    }
+    const struct {
+        const char* what;
+        QString link;
+        uid_t owner;
+        int status;
+    } cases[] = {
+        {"root's link in root's folder", work() + "/mine", 0, 0},
+        {"a link of another user's", users + "/theirs", nobody, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("target/s.txt");
+        ASSERT_TRUE(QFile::link(target, c.link));
+        ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), c.owner, c.owner), 0);
+        QFile::remove(programFolder() + "/errors.txt");
+        const Outcome run = runIn({"/p", c.link, "/e", "modereplace", "/x"}, [](QProcessEnvironment&) {});
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        const QStringList errors = readLines(programFolder() + "/errors.txt");
+        if (c.status == 0) {
+            EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"t.txt"});
+            EXPECT_EQ(errors, QStringList());
+            QFile::remove(target + "/t.txt");
+            continue;
+        }
+        EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList{"s.txt"});
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].endsWith("readDirectory: this folder could not be read (Permission denied: " + c.link +
+                                       " is a symbolic link owned by user 65534 in a folder another user may change; "
+                                       "a run as root does not follow it), its entries are not listed: " +
+                                       c.link))
+            << errors[0].toStdString();
+    }
+}
+
 // A name that is not UTF-8 is never renamed; a run whose rule leaves it as it
 // is says nothing of it in its log, one whose rule would change it warns.
 TEST_F(CommandLineTest, ANameThatIsNotUtf8IsWarnedAboutOnlyWhereTheRuleWouldChangeIt)

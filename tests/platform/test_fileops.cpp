@@ -237,6 +237,7 @@ TEST_F(FileOpsTest, AttributesByNameInAnOpenDirectoryMatchThoseByPath)
         ASSERT_TRUE(info) << c.name;
         EXPECT_EQ(attributesAt(fd, prefix, name, *info), c.expected) << c.name;
         EXPECT_EQ(attributesNative(prefix + name, *info), c.expected) << c.name;
+        EXPECT_EQ(attributesOfEntry(fd, name), c.expected) << c.name;
     }
     ::close(fd);
 }
@@ -327,4 +328,139 @@ TEST_F(FileOpsTest, AHeldBaseDirectoryServesManyCallsAndNeverEntersALink)
     EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a2.txt", "a.txt"); }), 0);
     EXPECT_EQ(readText(work() + "/a.txt"), "A");
     EXPECT_EQ(readText(sub + "/b3.txt"), "B");
+}
+
+// Puts `replacement` in the place of `folder` at once, as a user racing a run does.
+static void exchange(const QString& folder, const QString& replacement)
+{
+    ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(folder).constData(), AT_FDCWD,
+                          QFile::encodeName(replacement).constData(), RENAME_EXCHANGE),
+              0);
+}
+
+// Where the directory expected at a path is no longer there (a link or another
+// folder swapped in), every call for that path is refused and nothing is done
+// in what took its place, also once the directory is back, until the command
+// ends. A directory held before the swap is still the one acted in.
+TEST_F(FileOpsTest, ABaseDirectoryActsOnlyInTheDirectoryExpectedThere)
+{
+    // The folder as a run names it, ending in "/", and its entry.
+    const QString entry = work() + "/listed", listed = entry + "/";
+    const QString outside = root() + "/outside", spare = root() + "/spare";
+    for (const QString& dir : {listed, outside + "/"}) {
+        QDir().mkpath(dir + "empty");
+        QFile f(dir + "x.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const FileId id = entryInfo(listed)->id;
+    ASSERT_NE(id, entryInfo(outside)->id);
+    const auto calls = std::vector<std::pair<const char*, std::function<void(BaseDirectory&)>>>{
+        {"look at an entry",
+         [&](BaseDirectory& b) {
+             if (!b.entryInfoBelow(listed, "x.txt"))
+                 throw makeFailure(failures::FileNotFound);
+         }},
+        {"attributes", [&](BaseDirectory& b) { setAttributesAt(b.descriptor(listed), "x.txt", attr::ReadOnly); }},
+        {"times",
+         [&](BaseDirectory& b) {
+             setFileTimesAt(b.descriptor(listed), "x.txt", timespec{1, 0}, std::nullopt);
+         }},
+        {"make a directory", [&](BaseDirectory& b) { b.makeDirectory(listed, "new"); }},
+        {"remove a directory", [&](BaseDirectory& b) { b.removeDirectory(listed, "empty"); }},
+        {"rename", [&](BaseDirectory& b) { b.renameNoReplace(listed, "x.txt", "y.txt"); }},
+    };
+    const auto stateOf = [](const QString& dir) {
+        QStringList out = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const auto info = entryInfo(dir + "/x.txt");
+        if (info)
+            out << QString::number(info->mode & 0777, 8) << QString::number(qint64(info->accessed.tv_sec));
+        return out;
+    };
+    const QStringList outsideBefore = stateOf(outside);
+    for (const bool link : {true, false}) {
+        for (const auto& [what, call] : calls) {
+            SCOPED_TRACE(std::string(what) + (link ? ", a link swapped in" : ", a folder swapped in"));
+            QFile::remove(spare);
+            QDir(spare).removeRecursively();
+            if (link)
+                ASSERT_TRUE(QFile::link(outside, spare));
+            else
+                ASSERT_TRUE(QDir().mkpath(spare));
+            const QStringList swappedInBefore = stateOf(spare);
+            const QStringList listedBefore = stateOf(listed);
+            BaseDirectory base;
+            base.expect(listed, id);
+            ASSERT_NO_FATAL_FAILURE(exchange(entry, spare));
+            EXPECT_NE(failureOf([&] { call(base); }), 0);
+            EXPECT_TRUE(base.replaced(listed));
+            EXPECT_EQ(stateOf(listed), swappedInBefore) << "what took its place";
+            EXPECT_EQ(stateOf(outside), outsideBefore);
+            ASSERT_NO_FATAL_FAILURE(exchange(entry, spare));
+            EXPECT_EQ(stateOf(listed), listedBefore);
+            // Back in place, it stays refused for the command.
+            EXPECT_NE(failureOf([&] { call(base); }), 0);
+            EXPECT_EQ(stateOf(listed), listedBefore);
+            base.close();
+            EXPECT_FALSE(base.replaced(listed));
+        }
+    }
+
+    // Held before the swap: the calls go on in the very directory, wherever its path leads.
+    BaseDirectory base;
+    base.expect(listed, id);
+    ASSERT_EQ(failureOf([&] { base.descriptor(listed); }), 0);
+    EXPECT_EQ(base.heldId(), id);
+    ASSERT_NO_FATAL_FAILURE(exchange(entry, spare));
+    for (const auto& [what, call] : calls)
+        EXPECT_EQ(failureOf([&] { call(base); }), 0) << what;
+    EXPECT_EQ(stateOf(outside), outsideBefore);
+    EXPECT_EQ(stateOf(listed), QStringList()) << "what took its place";
+    EXPECT_TRUE(QFile::exists(spare + "/y.txt"));
+    EXPECT_TRUE(QDir(spare + "/new").exists());
+    EXPECT_FALSE(QDir(spare + "/empty").exists());
+}
+
+// The changes relative to an open directory take one entry of it and follow
+// no link: a link in the entry's place is refused or changed itself, never
+// what it leads to, and a name with levels is refused.
+TEST_F(FileOpsTest, ChangesInAnOpenDirectoryFollowNoLink)
+{
+    if (!userXattrsWork(work()))
+        GTEST_SKIP() << "no user extended attributes here";
+    const QString outside = root() + "/outside";
+    QDir().mkpath(outside);
+    const QString target = outside + "/t.txt";
+    writeFileBytes(target, "t");
+    const timespec old{1500000000, 0};
+    setFileTimes(target, old, old);
+    const QString f = writeFile("f.txt", "f");
+    ASSERT_TRUE(QFile::link(target, work() + "/ln"));
+    ASSERT_TRUE(QFile::link(outside, work() + "/out"));
+    const int fd = ::open(QFile::encodeName(work()).constData(), O_PATH | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    const auto targetState = [&] {
+        const auto info = entryInfo(target);
+        return std::make_tuple(info->mode & 0777, qint64(info->modified.tv_sec), dosAttrib(target));
+    };
+    const auto before = targetState();
+
+    const StoredDosAttrib stored = setAttributesAt(fd, "f.txt", attr::ReadOnly | attr::System);
+    EXPECT_EQ(attributesOfEntry(fd, "f.txt"), attr::ReadOnly | attr::System);
+    EXPECT_EQ(entryInfo(f)->mode & 0222, 0u);
+    restoreAttributesAt(fd, "f.txt", 0, stored);
+    EXPECT_EQ(attributesOfEntry(fd, "f.txt"), 0);
+    EXPECT_EQ(dosAttrib(f), std::nullopt) << "none before, none after";
+    setFileTimesAt(fd, "f.txt", std::nullopt, old);
+    EXPECT_EQ(entryInfo(f)->modified.tv_sec, old.tv_sec);
+
+    EXPECT_EQ(failureOf([&] { setAttributesAt(fd, "ln", attr::ReadOnly); }), failures::PermissionDenied);
+    EXPECT_EQ(failureOf([&] { setAttributesAt(fd, "ln", attr::System); }), failures::PermissionDenied);
+    EXPECT_EQ(failureOf([&] { setFileTimesAt(fd, "ln", std::nullopt, timespec{1600000000, 0}); }), 0);
+    EXPECT_EQ(entryInfoNative("ln", fd)->modified.tv_sec, 1600000000) << "the link's own time";
+    for (const QByteArray& name : {QByteArray("out/t.txt"), QByteArray(".."), QByteArray()}) {
+        EXPECT_EQ(failureOf([&] { setAttributesAt(fd, name, attr::ReadOnly); }), failures::InvalidCall) << name.data();
+        EXPECT_EQ(failureOf([&] { setFileTimesAt(fd, name, std::nullopt, old); }), failures::InvalidCall);
+    }
+    EXPECT_EQ(targetState(), before);
+    ::close(fd);
 }

@@ -2,7 +2,6 @@
 #include "platform/system/failure.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringEncoder>
 #include <QVarLengthArray>
 
@@ -16,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -48,9 +48,10 @@ std::optional<EntryInfo> entryInfoNative(const QByteArray& p, int dirFd)
     }
     struct statx sx {};
     if (statx(dirFd, p.constData(), AT_SYMLINK_NOFOLLOW,
-              STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0)
+              STATX_TYPE | STATX_MODE | STATX_INO | STATX_SIZE | STATX_ATIME | STATX_MTIME | STATX_BTIME, &sx) != 0)
         return std::nullopt;
     EntryInfo info;
+    info.id = {quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor)), quint64(sx.stx_ino)};
     info.isDir = S_ISDIR(sx.stx_mode);
     info.isSymlink = S_ISLNK(sx.stx_mode);
     info.isRegular = S_ISREG(sx.stx_mode);
@@ -82,6 +83,15 @@ qint64 fileSize(const QString& path)
 {
     const auto info = entryInfo(path);
     return info ? info->size : 0;
+}
+
+std::optional<FileId> fileIdOf(int fd)
+{
+    // statx, as entryInfoNative asks: both give the device in one encoding.
+    struct statx sx {};
+    if (statx(fd, "", AT_EMPTY_PATH, STATX_INO, &sx) != 0)
+        return std::nullopt;
+    return FileId{quint64(makedev(sx.stx_dev_major, sx.stx_dev_minor)), quint64(sx.stx_ino)};
 }
 
 QDateTime toDateTime(const timespec& ts)
@@ -116,10 +126,39 @@ void setFileTimes(const QString& path, const std::optional<timespec>& accessed, 
         throwErrno(errno);
 }
 
-TimeSteps timeSteps(const QString& path)
+// The calls relative to an open directory take one entry of it: a name with
+// a "/" would walk levels that may be links.
+static void checkEntryName(const QByteArray& name)
+{
+    if (name.isEmpty() || name.contains('/') || name.contains('\0') || name == "." || name == "..")
+        throw makeFailure(failures::InvalidCall);
+}
+
+void setFileTimesAt(int dirFd, const QByteArray& name, const std::optional<timespec>& accessed,
+                    const std::optional<timespec>& modified)
+{
+    checkEntryName(name);
+    timespec times[2];
+    times[0] = accessed ? *accessed : timespec{0, UTIME_OMIT};
+    times[1] = modified ? *modified : timespec{0, UTIME_OMIT};
+    if (utimensat(dirFd, name.constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throwErrno(errno);
+}
+
+static TimeSteps timeStepsOf(const struct statfs& fs)
 {
     constexpr unsigned long kFat = 0x4d44;       // msdos and vfat
     constexpr unsigned long kExfat = 0x2011bab0; // the kernel's exfat
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    if (type == kFat)
+        return {86400, 2};
+    if (type == kExfat)
+        return {2, 1};
+    return {};
+}
+
+TimeSteps timeSteps(const QString& path)
+{
     // Asked of the folder: a symbolic link's own times live where the link
     // does, not where it points.
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -127,12 +166,15 @@ TimeSteps timeSteps(const QString& path)
     struct statfs fs {};
     if (statfs(native(folder).constData(), &fs) != 0)
         return {};
-    const auto type = static_cast<unsigned long>(fs.f_type);
-    if (type == kFat)
-        return {86400, 2};
-    if (type == kExfat)
-        return {2, 1};
-    return {};
+    return timeStepsOf(fs);
+}
+
+TimeSteps timeStepsAt(int dirFd)
+{
+    struct statfs fs {};
+    if (fstatfs(dirFd, &fs) != 0)
+        return {};
+    return timeStepsOf(fs);
 }
 
 // Refuses what must never become a name on disk.
@@ -348,10 +390,10 @@ Parent parentBelow(int base, const QString& relative)
 
 BaseDirectory::~BaseDirectory()
 {
-    close();
+    release();
 }
 
-void BaseDirectory::close()
+void BaseDirectory::release()
 {
     if (fd_ >= 0)
         ::close(fd_);
@@ -359,14 +401,61 @@ void BaseDirectory::close()
     path_.clear();
 }
 
+void BaseDirectory::close()
+{
+    release();
+    expectedDir_.clear();
+    expected_.reset();
+    replaced_.clear();
+}
+
+void BaseDirectory::expect(const QString& dir, const std::optional<FileId>& id)
+{
+    if (id == expected_ && dir == expectedDir_)
+        return;
+    expectedDir_ = dir;
+    expected_ = id;
+    // A descriptor held for that path that is not the directory expected is
+    // let go: the next call opens the path again and compares.
+    if (fd_ >= 0 && id && *id != held_ && dir == path_)
+        release();
+}
+
 int BaseDirectory::open(const QString& dir)
 {
     if (fd_ >= 0 && dir == path_)
         return fd_;
-    close();
-    fd_ = openBase(dir);
+    release();
+    if (replaced_.contains(dir))
+        throw makeFailure(failures::PathFileAccessError);
+    const int fd = openBase(dir);
+    const std::optional<FileId> id = fileIdOf(fd);
+    const bool checked = expected_ && dir == expectedDir_;
+    if (!id || (checked && *id != *expected_)) {
+        ::close(fd);
+        if (id)
+            replaced_.insert(dir);
+        throw makeFailure(failures::PathFileAccessError);
+    }
+    fd_ = fd;
     path_ = dir;
+    held_ = *id;
     return fd_;
+}
+
+int BaseDirectory::descriptor(const QString& dir)
+{
+    return open(dir);
+}
+
+void BaseDirectory::removeDirectory(const QString& dir, const QString& relative)
+{
+    if (relative.isEmpty() || relative.contains(QChar(0)))
+        throw makeFailure(failures::InvalidCall);
+    const Parent parent = parentBelow(open(dir), relative);
+    // A link in the place of the directory is not one: ENOTDIR, nothing removed.
+    if (::unlinkat(parent.fd, parent.name->get(), AT_REMOVEDIR) != 0)
+        throwErrno(errno);
 }
 
 void BaseDirectory::renameNoReplace(const QString& dir, const QString& from, const QString& to)
@@ -450,28 +539,43 @@ static int readDosBits(const QByteArray& p, bool* present)
     return parseDosBits(buf, lgetxattr(p.constData(), kDosAttrib, buf, sizeof buf - 1), present);
 }
 
-// getxattrat (Linux 6.13): the attribute of a name relative to an open
-// directory, without walking the whole path again. The C library does not
-// wrap it yet; the number is the same on every architecture but alpha.
+// getxattrat, setxattrat and removexattrat (Linux 6.13) take a name relative
+// to an open directory, and fchmodat2 (Linux 6.6) a flag that follows no link.
+// The C library does not wrap them yet; the numbers are the same on every
+// architecture but alpha.
 #if defined(__linux__) && !defined(__alpha__)
 #ifndef SYS_getxattrat
 #define SYS_getxattrat 464
+#endif
+#ifndef SYS_setxattrat
+#define SYS_setxattrat 463
+#endif
+#ifndef SYS_removexattrat
+#define SYS_removexattrat 466
+#endif
+#ifndef SYS_fchmodat2
+#define SYS_fchmodat2 452
 #endif
 #define VX_HAVE_GETXATTRAT 1
 #endif
 
 static std::atomic<bool> getxattratMissing{false};
+static std::atomic<bool> xattrWritesAtMissing{false};
+static std::atomic<bool> fchmodat2Missing{false};
+
+// What the *xattrat calls take besides the names.
+struct XattrArgs {
+    std::uint64_t value;
+    std::uint32_t size;
+    std::uint32_t flags;
+};
 
 static int readDosBitsAt(int dirFd, const QByteArray& dirPath, const QByteArray& name, bool* present)
 {
     char buf[256];
 #ifdef VX_HAVE_GETXATTRAT
     if (!getxattratMissing.load(std::memory_order_relaxed)) {
-        struct {
-            std::uint64_t value;
-            std::uint32_t size;
-            std::uint32_t flags;
-        } args{reinterpret_cast<std::uintptr_t>(buf), std::uint32_t(sizeof buf - 1), 0};
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(buf), std::uint32_t(sizeof buf - 1), 0};
         const long n =
             ::syscall(SYS_getxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
         // An older kernel does not know the call; a sandbox may refuse it.
@@ -485,17 +589,84 @@ static int readDosBitsAt(int dirFd, const QByteArray& dirPath, const QByteArray&
     return readDosBits(dirPath + name, present);
 }
 
-static void writeDosBits(const QByteArray& p, int bits)
+// The entry `name` of the open directory `dirFd` as a path for the calls that
+// have no form relative to a directory: the kernel resolves the descriptor's
+// own entry in /proc to that very directory, whatever its path leads to now.
+static QByteArray throughDescriptor(int dirFd, const QByteArray& name)
+{
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(dirFd) + '/' + name;
+}
+
+// The attribute of the entry `name` of `dirFd`, the entry itself never followed.
+static ssize_t getDosAttribAt(int dirFd, const QByteArray& name, char* buf, size_t size)
+{
+#ifdef VX_HAVE_GETXATTRAT
+    if (!getxattratMissing.load(std::memory_order_relaxed)) {
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(buf), std::uint32_t(size), 0};
+        const long n =
+            ::syscall(SYS_getxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
+        if (n >= 0 || (errno != ENOSYS && errno != EPERM))
+            return ssize_t(n);
+        getxattratMissing.store(true, std::memory_order_relaxed);
+    }
+#endif
+    return lgetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, buf, size);
+}
+
+// A refusal (EPERM) may be a sandbox's answer to a call it does not know, or
+// the file's own; the path through /proc then gives the file's answer.
+static int setDosAttribAt(int dirFd, const QByteArray& name, const char* value, size_t size)
+{
+#ifdef VX_HAVE_GETXATTRAT
+    if (!xattrWritesAtMissing.load(std::memory_order_relaxed)) {
+        XattrArgs args{reinterpret_cast<std::uintptr_t>(value), std::uint32_t(size), 0};
+        const long r =
+            ::syscall(SYS_setxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
+        if (r == 0 || (errno != ENOSYS && errno != EPERM))
+            return int(r);
+        if (errno == ENOSYS)
+            xattrWritesAtMissing.store(true, std::memory_order_relaxed);
+    }
+#endif
+    return lsetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, value, size, 0);
+}
+
+static int removeDosAttribAt(int dirFd, const QByteArray& name)
+{
+#ifdef VX_HAVE_GETXATTRAT
+    if (!xattrWritesAtMissing.load(std::memory_order_relaxed)) {
+        const long r = ::syscall(SYS_removexattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib);
+        if (r == 0 || (errno != ENOSYS && errno != EPERM))
+            return int(r);
+        if (errno == ENOSYS)
+            xattrWritesAtMissing.store(true, std::memory_order_relaxed);
+    }
+#endif
+    return lremovexattr(throughDescriptor(dirFd, name).constData(), kDosAttrib);
+}
+
+// The mode of the entry `name` of `dirFd`; a link there is refused, never followed.
+static int chmodAt(int dirFd, const QByteArray& name, mode_t mode)
+{
+#ifdef VX_HAVE_GETXATTRAT
+    if (!fchmodat2Missing.load(std::memory_order_relaxed)) {
+        const long r = ::syscall(SYS_fchmodat2, dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
+        if (r == 0 || (errno != ENOSYS && errno != EPERM))
+            return int(r);
+        if (errno == ENOSYS)
+            fchmodat2Missing.store(true, std::memory_order_relaxed);
+    }
+#endif
+    // The C library follows no link with this flag either (it goes through /proc).
+    return ::fchmodat(dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
+}
+
+static void writeDosBitsAt(int dirFd, const QByteArray& name, int bits)
 {
     char buf[32];
     const int n = std::snprintf(buf, sizeof buf, "0x%x", static_cast<unsigned>(bits));
-    if (lsetxattr(p.constData(), kDosAttrib, buf, static_cast<size_t>(n), 0) != 0)
+    if (setDosAttribAt(dirFd, name, buf, static_cast<size_t>(n)) != 0)
         throwErrno(errno);
-}
-
-static bool isDotName(const QString& path)
-{
-    return QFileInfo(path).fileName().startsWith(QLatin1Char('.'));
 }
 
 int getAttributes(const QString& path)
@@ -538,23 +709,35 @@ int attributesAt(int dirFd, const QByteArray& dirPath, const QByteArray& name, c
     return attributesFrom(dos, name.startsWith('.'), info);
 }
 
+int attributesOfEntry(int dirFd, const QByteArray& name)
+{
+    checkEntryName(name);
+    const auto info = entryInfoNative(name, dirFd);
+    if (!info)
+        throw makeFailure(failures::FileNotFound);
+    char buf[256];
+    bool present = false;
+    const int dos = info->isSymlink ? 0 : parseDosBits(buf, getDosAttribAt(dirFd, name, buf, sizeof buf - 1), &present);
+    return attributesFrom(dos, name.startsWith('.'), *info);
+}
+
 // The attribute exactly as stored: its bytes, or none when the entry has none
 // or its file system keeps no user attributes. Not recorded when it cannot be
 // read (no read permission, say). A value that grows between the query of its
 // size and the read is asked for again.
-static StoredDosAttrib readDosAttribExact(const QByteArray& p)
+static StoredDosAttrib readDosAttribExactAt(int dirFd, const QByteArray& name)
 {
     StoredDosAttrib stored;
     QByteArray value(256, Qt::Uninitialized);
     for (;;) {
-        ssize_t n = lgetxattr(p.constData(), kDosAttrib, value.data(), size_t(value.size()));
+        ssize_t n = getDosAttribAt(dirFd, name, value.data(), size_t(value.size()));
         if (n >= 0) {
             value.resize(qsizetype(n));
             stored.value = value;
             break;
         }
         if (errno == ERANGE)
-            n = lgetxattr(p.constData(), kDosAttrib, nullptr, 0);
+            n = getDosAttribAt(dirFd, name, nullptr, 0);
         if (n < 0) {
             stored.recorded = errno == ENODATA || errno == ENOTSUP;
             return stored;
@@ -582,41 +765,43 @@ static int dosBitsOf(const std::optional<QByteArray>& value)
 
 // Puts the attribute back as `before` holds it: removed when the entry had
 // none, else its exact old bytes.
-static void writeDosAttribExact(const QByteArray& p, const StoredDosAttrib& current,
-                                const std::optional<QByteArray>& before)
+static void writeDosAttribExactAt(int dirFd, const QByteArray& name, const StoredDosAttrib& current,
+                                  const std::optional<QByteArray>& before)
 {
     if (current.recorded && current.value == before)
         return;
     if (!before) {
-        if (lremovexattr(p.constData(), kDosAttrib) != 0 && errno != ENODATA)
+        if (removeDosAttribAt(dirFd, name) != 0 && errno != ENODATA)
             throwErrno(errno);
         return;
     }
-    if (lsetxattr(p.constData(), kDosAttrib, before->constData(), size_t(before->size()), 0) != 0)
+    if (setDosAttribAt(dirFd, name, before->constData(), size_t(before->size())) != 0)
         throwErrno(errno);
 }
 
 // setAttributes, and with `restore` the Undo of a change: the extended
 // attribute is then put back exactly as recorded instead of from the bits.
-static StoredDosAttrib changeAttributes(const QString& path, int attributes, const StoredDosAttrib* restore)
+static StoredDosAttrib changeAttributesAt(int dirFd, const QByteArray& name, int attributes,
+                                          const StoredDosAttrib* restore)
 {
-    const auto info = entryInfo(path);
+    checkEntryName(name);
+    const auto info = entryInfoNative(name, dirFd);
     if (!info)
         throw makeFailure(failures::FileNotFound);
-    const QByteArray p = native(path);
     const bool wantReadOnly = attributes & attr::ReadOnly;
     const bool wantHidden = attributes & attr::Hidden;
-    if (isDotName(path) && !wantHidden)
+    const bool dotName = name.startsWith('.');
+    if (dotName && !wantHidden)
         throw makeFailure(failures::PermissionDenied); // a dot-name cannot stop being hidden
 
     // A link has no user attributes: its stored bits are none.
-    const StoredDosAttrib before = info->isSymlink ? StoredDosAttrib{} : readDosAttribExact(p);
+    const StoredDosAttrib before = info->isSymlink ? StoredDosAttrib{} : readDosAttribExactAt(dirFd, name);
     const int oldDos = dosBitsOf(before.value);
     int dosMask = attr::System | attr::Archive | attr::Hidden;
     if (info->isDir)
         dosMask |= attr::ReadOnly;
     int newDos = (oldDos & ~dosMask) | (attributes & dosMask);
-    if (isDotName(path))
+    if (dotName)
         newDos = (newDos & ~attr::Hidden) | (oldDos & attr::Hidden); // implied by the name
     const bool exact = restore && restore->recorded && !info->isSymlink;
 
@@ -633,28 +818,53 @@ static StoredDosAttrib changeAttributes(const QString& path, int attributes, con
     const mode_t perm = info->mode & 07777;
     // Clearing read-only first and setting it last keeps the entry writable
     // while its extended attribute is changed.
-    if (changeMode && !wantReadOnly && ::chmod(p.constData(), perm | S_IWUSR) != 0)
+    if (changeMode && !wantReadOnly && chmodAt(dirFd, name, perm | S_IWUSR) != 0)
         throwErrno(errno);
     if (exact) {
-        writeDosAttribExact(p, before, restore->value);
+        writeDosAttribExactAt(dirFd, name, before, restore->value);
     } else if (newDos != oldDos) {
         if (info->isSymlink)
             throw makeFailure(failures::PermissionDenied);
-        writeDosBits(p, newDos);
+        writeDosBitsAt(dirFd, name, newDos);
     }
-    if (changeMode && wantReadOnly && ::chmod(p.constData(), perm & ~mode_t(0222)) != 0)
+    if (changeMode && wantReadOnly && chmodAt(dirFd, name, perm & ~mode_t(0222)) != 0)
         throwErrno(errno);
     return before;
 }
 
+// The same by path: the entry's folder is looked up as the system does, the
+// entry itself never followed.
+static StoredDosAttrib changeAttributesOf(const QString& path, int attributes, const StoredDosAttrib* restore)
+{
+    QByteArray p = native(path);
+    while (p.size() > 1 && p.endsWith('/'))
+        p.chop(1);
+    const qsizetype slash = p.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : p.left(slash);
+    const DirFd dir(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        throw makeFailure(failures::FileNotFound);
+    return changeAttributesAt(dir.get(), p.mid(slash + 1), attributes, restore);
+}
+
 StoredDosAttrib setAttributes(const QString& path, int attributes)
 {
-    return changeAttributes(path, attributes, nullptr);
+    return changeAttributesOf(path, attributes, nullptr);
 }
 
 void restoreAttributes(const QString& path, int attributes, const StoredDosAttrib& before)
 {
-    changeAttributes(path, attributes, &before);
+    changeAttributesOf(path, attributes, &before);
+}
+
+StoredDosAttrib setAttributesAt(int dirFd, const QByteArray& name, int attributes)
+{
+    return changeAttributesAt(dirFd, name, attributes, nullptr);
+}
+
+void restoreAttributesAt(int dirFd, const QByteArray& name, int attributes, const StoredDosAttrib& before)
+{
+    changeAttributesAt(dirFd, name, attributes, &before);
 }
 
 QString attributeText(int a)

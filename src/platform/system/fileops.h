@@ -4,6 +4,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 
 // File-system queries and changes. Changes throw platform::Failure with the
@@ -20,7 +21,17 @@ inline constexpr int Archive = 32;
 inline constexpr int Changeable = ReadOnly | Hidden | System | Archive;
 } // namespace attr
 
+// Which file or directory an entry is, wherever a path to it leads: its
+// device and inode. A directory has one name only, so a folder found with the
+// same identity is the very folder, even where it was renamed meanwhile.
+struct FileId {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 struct EntryInfo {
+    FileId id;
     bool isDir = false;
     bool isSymlink = false;
     bool isRegular = false;
@@ -45,6 +56,9 @@ bool isDirectory(const QString& path);
 // 64-bit size of a file; 0 when it cannot be read.
 qint64 fileSize(const QString& path);
 
+// The identity of what the open descriptor `fd` refers to; nothing when it cannot be asked.
+std::optional<FileId> fileIdOf(int fd);
+
 QDateTime toDateTime(const timespec& ts);
 timespec toTimespec(const QDateTime& when);
 // The creation time shown for an entry: its birth time, else its modified time.
@@ -62,6 +76,12 @@ struct TimeSteps {
     qint64 modified = 1;
 };
 TimeSteps timeSteps(const QString& path);
+// The same for the entries of the open directory `dirFd`.
+TimeSteps timeStepsAt(int dirFd);
+// setFileTimes for the entry `name` of the open directory `dirFd`: neither it
+// nor a level above it is reached through a link.
+void setFileTimesAt(int dirFd, const QByteArray& name, const std::optional<timespec>& accessed,
+                    const std::optional<timespec>& modified);
 
 // Renames without ever replacing an existing entry. An existing target is
 // failure 58; a case-only change of one entry is allowed. Refuses an empty
@@ -83,21 +103,48 @@ std::optional<EntryInfo> entryInfoBelow(const QString& dir, const QString& relat
 // A call for another directory closes the held one and opens that instead.
 // Renames below the held directory never move it; renaming it or a level above
 // it takes a call for its parent, which switches the held directory first.
+//
+// A run acts only in the folders it listed: expect() names the directory that
+// the calls for a path must find there (its identity as the listing read it).
+// The path is opened again and the directory found compared with it; another
+// one (a link or a folder put in its place since) is refused, with failure 75,
+// and stays refused for the rest of the command (replaced()), so nothing is
+// done in what took its place. The descriptor held is the directory compared,
+// so a swap after the check changes nothing either.
 class BaseDirectory {
 public:
     BaseDirectory() = default;
     ~BaseDirectory();
     BaseDirectory(const BaseDirectory&) = delete;
     BaseDirectory& operator=(const BaseDirectory&) = delete;
+    // The directory the calls for `dir` must find from now on; nothing: any
+    // (a path that was never listed). Holds until another expect().
+    void expect(const QString& dir, const std::optional<FileId>& id);
+    // Whether `dir` was refused as no longer the directory expected there.
+    bool replaced(const QString& dir) const { return replaced_.contains(dir); }
     void renameNoReplace(const QString& dir, const QString& from, const QString& to);
     void makeDirectory(const QString& dir, const QString& relative);
     std::optional<EntryInfo> entryInfoBelow(const QString& dir, const QString& relative);
+    // Removes the empty directory `relative` below `dir`, its levels reached as above.
+    void removeDirectory(const QString& dir, const QString& relative);
+    // The open directory `dir` itself, checked as above, for calls relative to
+    // it (attributes, times); valid until the next call for another directory.
+    int descriptor(const QString& dir);
+    // Which directory the held descriptor is: the folder of the last call that
+    // reached its directory.
+    FileId heldId() const { return held_; }
+    // Ends the command: the held directory, the expectation and the refusals go.
     void close();
 
 private:
     int open(const QString& dir);
+    void release();
     QString path_;
     int fd_ = -1;
+    FileId held_;
+    QString expectedDir_;
+    std::optional<FileId> expected_;
+    QSet<QString> replaced_;
 };
 // Removes an empty directory.
 void removeDirectory(const QString& path);
@@ -127,6 +174,12 @@ StoredDosAttrib setAttributes(const QString& path, int attributes);
 // the extended attribute exactly as `before` recorded it (removed when the
 // entry had none); with nothing recorded, setAttributes.
 void restoreAttributes(const QString& path, int attributes, const StoredDosAttrib& before);
+// The calls above for the entry `name` of the open directory `dirFd`: every
+// look and change is made relative to that directory, and neither the entry
+// nor a level above it is reached through a link.
+int attributesOfEntry(int dirFd, const QByteArray& name);
+StoredDosAttrib setAttributesAt(int dirFd, const QByteArray& name, int attributes);
+void restoreAttributesAt(int dirFd, const QByteArray& name, int attributes, const StoredDosAttrib& before);
 // "[RHSA]" with "-" for every clear bit.
 QString attributeText(int attributes);
 

@@ -181,11 +181,12 @@ enum class Last {
     File,   // a file to write: a link there is followed as the rule allows
     Entry,  // the entry itself, never followed
     Folder, // a folder: it and the missing levels above it are made
+    Into,   // a folder that is entered as every level above it, nothing made
 };
 
 // Where a walk ended: the held folder and the name of the entry in it (not a
 // link, unless Last::Entry; possibly missing), or the folder itself
-// (Last::Folder, `name` empty). `err` is 0 or why the walk stopped; `unmade`
+// (Last::Folder or Last::Into, `name` empty). `err` is 0 or why the walk stopped; `unmade`
 // names a folder that could not be made.
 struct Place {
     int err = 0;
@@ -236,7 +237,8 @@ Place walkTo(const QByteArray& path, Last last)
     }
     std::vector<QByteArray> todo;
     pushLevels(todo, path);
-    if (todo.empty() && last != Last::Folder) {
+    const bool entersLast = last == Last::Folder || last == Last::Into;
+    if (todo.empty() && !entersLast) {
         place.err = EISDIR;
         return place;
     }
@@ -248,7 +250,7 @@ Place walkTo(const QByteArray& path, Last last)
     while (!todo.empty()) {
         const QByteArray level = std::move(todo.back());
         todo.pop_back();
-        const bool isLast = todo.empty() && last != Last::Folder;
+        const bool isLast = todo.empty() && !entersLast;
         if (level == "..") {
             at.reset(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
             if (at.get() < 0 || isLast)
@@ -597,6 +599,19 @@ int openOwnFolderOf(const QByteArray& nativePath, QByteArray& name)
         return -1;
     }
     name = place.name;
+    return place.folder.release();
+}
+
+int openFolderWithCare(const QByteArray& nativePath)
+{
+    refusedLink.clear();
+    if (!followsLinksWithCare())
+        return ::open(nativePath.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Place place = walkTo(nativePath, Last::Into);
+    if (place.err != 0) {
+        errno = place.err;
+        return -1;
+    }
     return place.folder.release();
 }
 

@@ -80,6 +80,13 @@ int reopenOwnFileForAppend(const QByteArray& nativePath);
 // as a lock file that is made, judged and removed.
 int openOwnFolderOf(const QByteArray& nativePath, QByteArray& name);
 
+// The folder `nativePath` itself, open (O_PATH) to list it and act in it: as
+// root reached by the walk of the rule above, so that no link another user
+// may change is followed on the way, the folder's own name included (-1 with
+// EACCES, and refusedLinkText() names the link); else as the system finds it.
+// -1 with errno where it cannot be opened.
+int openFolderWithCare(const QByteArray& nativePath);
+
 // Removes the entry `nativePath` itself (a link goes, never what it names),
 // reached as a write is: 0, or the errno of what failed (EACCES, with
 // refusedLinkText(), for a level a run as root does not follow).
