@@ -1695,10 +1695,52 @@ TEST_F(UsersStoreTest, ALockLeftByAProgramThatHasEndedGoesWhateverItsMode)
     }
 }
 
+namespace {
+
+// While it lives, another thread takes and lets go flocks on files of its
+// own, as other programs do all the time, so the system's list of locks
+// changes while a judge reads it.
+class OtherLocksComeAndGo {
+public:
+    explicit OtherLocksComeAndGo(const QString& folder)
+    {
+        for (int n = 0; n < 6; ++n) {
+            const QByteArray name = QFile::encodeName(folder + "/other" + QString::number(n) + ".lock");
+            if (const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
+                fds_.push_back(fd);
+        }
+        thread_ = std::thread([this] {
+            while (!done_) {
+                for (int fd : fds_)
+                    ::flock(fd, LOCK_EX);
+                for (int fd : fds_)
+                    ::flock(fd, LOCK_UN);
+            }
+        });
+    }
+    ~OtherLocksComeAndGo()
+    {
+        done_ = true;
+        thread_.join();
+        for (int fd : fds_)
+            ::close(fd);
+    }
+    OtherLocksComeAndGo(const OtherLocksComeAndGo&) = delete;
+    OtherLocksComeAndGo& operator=(const OtherLocksComeAndGo&) = delete;
+
+private:
+    std::vector<int> fds_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
 // A lock file that stays stops the user's save, and the failure says why: who
 // owns it, its mode, and what of the folder stops its removal; a file that no
 // holder can be read from, or that a program holds a lock on, is never taken
-// for one left by a program that has ended.
+// for one left by a program that has ended, also while other programs take
+// and let go locks of their own.
 TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
 {
     const QString lock = file() + ".lock";
@@ -1746,6 +1788,7 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
             ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
         }
         {
+            const OtherLocksComeAndGo others(root());
             const ActingUser acting(user, userGroup, {userGroup});
             ASSERT_TRUE(acting.ok());
             SettingsStore store;

@@ -29,6 +29,33 @@ namespace {
 // Far beyond the locks of any computer; a longer list is not judged by.
 constexpr qint64 maxLockListSize = 8 * 1024 * 1024;
 
+// The system's list of locks, nullopt where it cannot be read whole. The
+// system makes it anew at each read, going on from the line where the last
+// read stopped, so a line goes unseen where another program lets a lock go
+// between two reads: it is read in reads far larger than the page the
+// system gives at most at once, so a list of that page is one look.
+std::optional<QByteArray> lockList()
+{
+    const int fd = ::open("/proc/locks", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray list, chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || list.size() + n > maxLockListSize) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        list.append(chunk.constData(), n);
+    }
+    ::close(fd);
+    return list;
+}
+
 // Whether any program holds a lock on a file of the number `ino`, as the
 // system lists them ("1: FLOCK ADVISORY WRITE 4242 fe:00:10952949 0 EOF");
 // nullopt when the list cannot be read. The device is not compared: the
@@ -36,10 +63,10 @@ constexpr qint64 maxLockListSize = 8 * 1024 * 1024;
 // elsewhere only makes the answer a careful one.
 std::optional<bool> lockedByAny(ino_t ino)
 {
-    QByteArray list;
-    if (readOwnFile("/proc/locks", maxLockListSize, list) != 0)
+    const std::optional<QByteArray> list = lockList();
+    if (!list)
         return std::nullopt;
-    for (const QByteArray& line : list.split('\n')) {
+    for (const QByteArray& line : list->split('\n')) {
         for (const QByteArray& field : line.simplified().split(' ')) {
             if (field.count(':') != 2)
                 continue;
