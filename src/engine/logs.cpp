@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -196,12 +197,36 @@ static QString appendLine(const QByteArray& file, const QByteArray& bytes, bool 
     return QString();
 }
 
+// Makes the folder and its missing parents. Empty when it exists, else why a
+// level could not be made, naming that level: a missing file in the folder
+// says less than a parent that may not be written to.
+static QString makeFolder(const QString& folder)
+{
+    if (platform::makeOwnFolders(folder) == 0)
+        return QString();
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    for (qsizetype at = path.indexOf(u'/', 1);; at = path.indexOf(u'/', at + 1)) {
+        const QString level = at < 0 ? path : path.left(at);
+        if (const int err = platform::makeOwnFolder(QFile::encodeName(level)); err != 0 && err != EEXIST)
+            return QStringLiteral("Cannot create the folder ") + level + QStringLiteral(": ") + reasonText(err);
+        if (at < 0)
+            return QString(); // made after all, or something is in its place: the open tells
+    }
+}
+
 void Logs::logError(const QString& text)
 {
     errorLogged = -1;
     ++errorLines;
     const QByteArray& bytes = lineBytes(text);
-    const QString failure = appendLine(errorNative_, bytes);
+    QString failure = appendLine(errorNative_, bytes);
+    // The program folder is made on demand, as for the activity log: where it
+    // cannot be made, that level and why are the cause, not a missing file.
+    if (!failure.isEmpty() && !QFileInfo(folder_).isDir()) {
+        failure = makeFolder(folder_);
+        if (failure.isEmpty())
+            failure = appendLine(errorNative_, bytes);
+    }
     if (failure.isEmpty()) {
         errorFailureTold_.clear();
         return;
@@ -221,23 +246,6 @@ bool Logs::writeLog(const QString& text)
     activityError_ = appendLine(activityNative_, lineBytes(text), activityChecked_);
     activityChecked_ = activityChecked_ && activityError_.isEmpty();
     return activityError_.isEmpty();
-}
-
-// Makes the folder and its missing parents. Empty when it exists, else why a
-// level could not be made, naming that level: a missing file in the folder
-// says less than a parent that may not be written to.
-static QString makeFolder(const QString& folder)
-{
-    if (platform::makeOwnFolders(folder) == 0)
-        return QString();
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-    for (qsizetype at = path.indexOf(u'/', 1);; at = path.indexOf(u'/', at + 1)) {
-        const QString level = at < 0 ? path : path.left(at);
-        if (const int err = platform::makeOwnFolder(QFile::encodeName(level)); err != 0 && err != EEXIST)
-            return QStringLiteral("Cannot create the folder ") + level + QStringLiteral(": ") + reasonText(err);
-        if (at < 0)
-            return QString(); // made after all, or something is in its place: the open tells
-    }
 }
 
 QString Logs::activityLogProblem() const

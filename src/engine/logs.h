@@ -9,7 +9,9 @@
 // never fails towards its caller. A line that could not be written whole is
 // taken back, so the files end with whole lines. An error line that
 // "errors.txt" cannot take goes to `console` (standard error) instead, so no
-// failure goes untold; the cause is told before the first such line.
+// failure goes untold; the cause is told before the first such line (for a
+// folder that is gone, which is made again as for "log.txt", the level that
+// could not be made and why).
 class Logs {
 public:
     // folder: where the two files live (platform::programFolder() in the program).

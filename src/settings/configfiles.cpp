@@ -194,6 +194,14 @@ QString folderFile(const QString& folder, const QString& name)
     return folder + QLatin1Char('/') + name;
 }
 
+// Writes a list into the program folder, made where it is missing: one that
+// cannot be made is the failure told (its level and why), not a missing file.
+void writeList(const QString& path, const QByteArray& text)
+{
+    platform::makeOwnFoldersToWrite(QFileInfo(path).path());
+    platform::replaceOwnFile(path, text);
+}
+
 QByteArray fileTypesText(const std::vector<FileTypeDef>& rows)
 {
     QByteArray out;
@@ -298,7 +306,7 @@ QList<QByteArray> tableLines(const QString& path, const char* defaultText, Failu
     // Only a missing file is written; one refused keeps its place and bytes.
     if (file.state == ListState::Missing && !QFileInfo(path).isSymLink()) {
         try {
-            platform::replaceOwnFile(path, text);
+            writeList(path, text);
         } catch (const Failure& failure) {
             memo.remember(failure);
         }
@@ -350,7 +358,7 @@ void writeListFile(const QString& path, const QByteArray& text, const QByteArray
         return;
     }
     if (text != onDiskText)
-        platform::replaceOwnFile(path, text);
+        writeList(path, text);
 }
 
 QByteArray exceptionsText(const QStringList& words)
@@ -467,7 +475,7 @@ void readFileTypes(const QString& folder, ConfigTables& tables, FailureMemo& mem
         // No file: the built-in rows serve this run and become the user's file.
         tables.fileTypes = builtInFileTypes();
         try {
-            platform::replaceOwnFile(path, fileTypesText(tables.fileTypes));
+            writeList(path, fileTypesText(tables.fileTypes));
         } catch (const Failure& failure) {
             memo.remember(failure);
         }

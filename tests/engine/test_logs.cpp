@@ -261,9 +261,10 @@ TEST_F(LogsTest, TheActivityLogSaysWhetherItCanTakeLines)
 
 // An error line that errors.txt cannot take goes to the console instead, as
 // the file would have it, after one line with the file and the cause: the
-// cause once for lines that fail alike. Once the file takes lines again they
-// go there alone; a later failure tells its cause again. Root may write
-// anywhere: a permission case acts as the user nobody.
+// cause once for lines that fail alike (for a folder that cannot be made,
+// that folder and why). Once the file takes lines again they go there alone;
+// a later failure tells its cause again. Root may write anywhere: a
+// permission case acts as the user nobody.
 TEST_F(LogsTest, AnErrorLineTheFileCannotTakeGoesToTheConsoleWithTheCause)
 {
     ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
@@ -298,8 +299,14 @@ TEST_F(LogsTest, AnErrorLineTheFileCannotTakeGoesToTheConsoleWithTheCause)
          "Permission denied", true},
         {"a read-only folder", [&](const QString& f) { ASSERT_EQ(::chmod(encoded(f).constData(), 0555), 0); },
          [&](const QString& f) { ASSERT_EQ(::chmod(encoded(f).constData(), 0755), 0); }, "Permission denied", true},
-        {"its folder missing", [&](const QString& f) { ASSERT_EQ(::rmdir(encoded(f).constData()), 0); },
-         [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f)); }, "No such file or directory"},
+        // Made again once it may be.
+        {"its folder missing, in a folder that may not be written",
+         [&](const QString& f) {
+             ASSERT_EQ(::rmdir(encoded(f).constData()), 0);
+             ASSERT_EQ(::chmod(encoded(root()).constData(), 0555), 0);
+         },
+         [&](const QString&) { ASSERT_EQ(::chmod(encoded(root()).constData(), 0755), 0); },
+         "Cannot create the folder <folder>: Permission denied", true},
         {"a file at its size limit", [](const QString&) {}, [](const QString&) {}, "File too large", false, 1},
     };
     if (::geteuid() == 0) {

@@ -2420,6 +2420,51 @@ TEST_F(CommandLineTest, ASaveStoppedByPermissionsNamesTheCause)
     }
 }
 
+// In a home that may not be written (and no XDG place set), nothing is said
+// to be missing: the lines of errors.txt, of log.txt and of the load name the
+// folder that could not be made and the permission. The run does not start
+// without its log. Root writes anywhere, so as root the renamer runs as the
+// user nobody (setpriv).
+TEST_F(CommandLineTest, AHomeThatMayNotBeWrittenIsToldAsThePermission)
+{
+    const QString own = root() + "/user";
+    const QString home = own + "/home";
+    for (const char* place : {"/home", "/music"})
+        ASSERT_TRUE(QDir().mkpath(own + place));
+    writeFileBytes(own + "/music/ab.TXT", "");
+    QString program = renamer();
+    QStringList args = {"/p", own + "/music", "/e", "modecase", "/x"};
+    if (::geteuid() == 0) {
+        ASSERT_NO_FATAL_FAILURE(runAsNobody(program, args, own, {"", "/home", "/music", "/music/ab.TXT"}));
+        if (program.isEmpty())
+            GTEST_SKIP() << "running as root without setpriv";
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(home).constData(), 0555), 0);
+    const Outcome run = runIn(
+        args,
+        [&](QProcessEnvironment& env) {
+            for (const QString& variable : env.keys())
+                if (variable.startsWith("XDG_") || variable == "VEXORREN_HOME")
+                    env.remove(variable);
+            env.insert("HOME", home);
+        },
+        QString(), program);
+    ::chmod(QFile::encodeName(home).constData(), 0755);
+    const QString err = QString::fromUtf8(run.err);
+    EXPECT_EQ(run.status, 2) << err.toStdString();
+    const QString denied = "Cannot create the folder " + home + "/.local: Permission denied";
+    EXPECT_TRUE(err.contains("Vexor Renamer: Cannot write to the error log " + home +
+                             "/.local/share/vexorren/errors.txt: " + denied + "\n"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("Error 70 (Permission denied: the folder " + home +
+                             "/.local could not be made) Error loading settings!"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(denied)) << err.toStdString();
+    EXPECT_FALSE(err.contains("No such file or directory")) << err.toStdString();
+    EXPECT_FALSE(err.contains("File not found")) << err.toStdString();
+    EXPECT_EQ(QDir(own + "/music").entryList(QDir::Files), QStringList{"ab.TXT"});
+}
+
 // A run as root with the user's environment (sudo -E) leaves what it writes
 // in the user's folders the user's: the settings file keeps its owner, group
 // and mode, and the logs, lists, folders and file-manager entries it makes

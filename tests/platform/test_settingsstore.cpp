@@ -10,17 +10,23 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <pwd.h>
 #include <string>
+#include <sys/fanotify.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -669,11 +675,12 @@ bool flockedByAny(const QString& path)
 }
 
 // A process that lives while the test runs, named as a lock file names its
-// holder: its pid, and the file name of the executable it runs.
+// holder: its pid, and the file name of the executable it runs (`sleep`, or
+// a copy of it).
 struct LiveProcess {
-    LiveProcess()
+    explicit LiveProcess(const QString& executable = QStringLiteral("sleep"))
     {
-        process.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        process.start(executable, {QStringLiteral("600")});
         if (!process.waitForStarted())
             return;
         pid = QByteArray::number(process.processId());
@@ -716,16 +723,26 @@ TEST_F(SettingsStoreTest, TheLockFileNamesItsHolderAsQLockFileDoes)
 // A lock file's holder holds it as QLockFile judges it: its pid lives and runs
 // the program named, by the executable's exact file name. A lock naming a
 // live process of another program (a pid given anew after a crash) is taken
-// over at once: the save is not held up. A holder on another computer is not
-// judged by its pid. Where a program holds an flock on the file, the holder
-// is waited for whatever it names, past the few seconds a lock without a
-// live holder gets.
+// over at once: the save is not held up. A holder whose executable was
+// replaced while it runs (an upgrade) still runs it: /proc adds " (deleted)"
+// to its path, and one such end is dropped, even from a name that ends so
+// itself. A holder on another computer is not judged by its pid. Where a
+// program holds an flock on the file, the holder is waited for whatever it
+// names, past the few seconds a lock without a live holder gets.
 TEST_F(SettingsStoreTest, ALockIsJudgedAsQLockFileJudgesIt)
 {
     LiveProcess child;
     const QByteArray& pid = child.pid;
     const QByteArray& program = child.program;
     ASSERT_FALSE(program.isEmpty());
+    const QString sleep = QStandardPaths::findExecutable("sleep");
+    const QString upgraded = root() + "/upgraded", oddlyNamed = root() + "/odd (deleted)";
+    for (const QString& copy : {upgraded, upgraded + ".new", oddlyNamed})
+        ASSERT_TRUE(QFile::copy(sleep, copy)) << copy.toStdString();
+    LiveProcess replaced(upgraded), odd(oddlyNamed);
+    ASSERT_FALSE(replaced.pid.isEmpty() || odd.pid.isEmpty());
+    ASSERT_EQ(::rename(QFile::encodeName(upgraded + ".new").constData(), QFile::encodeName(upgraded).constData()), 0);
+    ASSERT_TRUE(QFile::symLinkTarget("/proc/" + replaced.pid + "/exe").endsWith("/upgraded (deleted)"));
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     const QString lock = root() + "/judged.lock";
     const struct {
@@ -742,6 +759,10 @@ TEST_F(SettingsStoreTest, ALockIsJudgedAsQLockFileJudgesIt)
         {"its program with a blank after it", pid + "\n" + program + " \n" + host + "\n", false},
         {"a pid that has ended", QByteArray::number(endedPid()) + "\n" + program + "\n" + host + "\n", false},
         {"a live pid on another computer", pid + "\nvexorren\nsomewhere-else\n", true},
+        {"a live pid whose executable was replaced", replaced.pid + "\nupgraded\n" + host + "\n", true},
+        {"the same named as /proc shows it", replaced.pid + "\nupgraded (deleted)\n" + host + "\n", false},
+        {"a live executable whose name ends so", odd.pid + "\nodd (deleted)\n" + host + "\n", false},
+        {"the same named without that end", odd.pid + "\nodd\n" + host + "\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -786,6 +807,194 @@ TEST_F(SettingsStoreTest, ALockIsJudgedAsQLockFileJudgesIt)
     ::close(holder);
     EXPECT_GE(waitedLongest, 4000);
     EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=c\n");
+    for (LiveProcess* live : {&child, &replaced, &odd}) {
+        live->process.kill();
+        live->process.waitForFinished();
+    }
+}
+
+// Run by AJudgeReadsALockBeforeItFlocksItAndAgainUnderTheFlock: the save's
+// wait would remove the lock file VX_JUDGED_LOCK, but it is not removed.
+TEST(SettingsStoreHelper, DISABLED_JudgesTheLockOnce)
+{
+    const QString lock = qEnvironmentVariable("VX_JUDGED_LOCK");
+    ASSERT_FALSE(lock.isEmpty());
+    EXPECT_FALSE(platform::removeEndedLock(lock));
+}
+
+// A judge reads a lock file before it takes any flock on it, and flocks only
+// one that names a holder that has ended: a holder that has made its file
+// and not yet taken its flock (QLockFile's, or ours) always gets it, so its
+// live lock is never left without one for a run to take over 30 seconds
+// later. Under its flock the judge reads the file again, and what it names
+// then decides. The judge, another process, is held at each of its reads of
+// the file (fanotify, which needs root), while a holder tries for the flock
+// and, once the judge holds it, names a live holder in the file.
+TEST_F(SettingsStoreTest, AJudgeReadsALockBeforeItFlocksItAndAgainUnderTheFlock)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may hold another process at its reads";
+    const QString lock = root() + "/judged.lock";
+    const QByteArray native = QFile::encodeName(lock);
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray live = QByteArray::number(qint64(::getpid())) + "\n" +
+                            QFile::encodeName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) + "\n" +
+                            host + "\n";
+    const struct {
+        const char* name;
+        QByteArray content;
+        std::vector<bool> flockedAtRead; // a read of the file ends where it reads nothing
+    } cases[] = {
+        {"just made, naming no one yet", "", {false}},
+        {"naming a holder that has ended, then a live one",
+         QByteArray::number(endedPid()) + "\nvexorren\n" + host + "\n",
+         {false, false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(lock, c.content);
+        const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+        if (watch < 0)
+            GTEST_SKIP() << "no fanotify here: " << std::strerror(errno);
+        const auto closeWatch = qScopeGuard([&] { ::close(watch); });
+        if (::fanotify_mark(watch, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, native.constData()) != 0)
+            GTEST_SKIP() << "no fanotify permission events here: " << std::strerror(errno);
+        QProcess judge;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VX_JUDGED_LOCK", lock);
+        judge.setProcessEnvironment(env);
+        judge.setProcessChannelMode(QProcess::MergedChannels);
+        judge.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_also_run_disabled_tests", "--gtest_filter=SettingsStoreHelper.DISABLED_JudgesTheLockOnce"});
+        ASSERT_TRUE(judge.waitForStarted());
+        std::vector<bool> flocked;
+        while (!judge.waitForFinished(10)) {
+            pollfd ready{watch, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0)
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t left = ::read(watch, buffer, sizeof buffer);
+            ASSERT_GT(left, 0) << std::strerror(errno);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, left);
+                 event = FAN_EVENT_NEXT(event, left)) {
+                if (event->fd < 0)
+                    continue;
+                const int holder = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+                ASSERT_GE(holder, 0);
+                flocked.push_back(::flock(holder, LOCK_EX | LOCK_NB) != 0);
+                // Named anew in place, once, as the judge holds its flock.
+                if (flocked.back() && std::count(flocked.cbegin(), flocked.cend(), true) == 1) {
+                    EXPECT_EQ(::ftruncate(holder, 0), 0);
+                    EXPECT_EQ(::pwrite(holder, live.constData(), size_t(live.size()), 0), ssize_t(live.size()));
+                }
+                ::close(holder);
+                const fanotify_response allow{event->fd, FAN_ALLOW};
+                EXPECT_EQ(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
+                ::close(event->fd);
+            }
+        }
+        const QByteArray out = judge.readAll();
+        EXPECT_TRUE(judge.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        EXPECT_EQ(flocked, c.flockedAtRead);
+        EXPECT_TRUE(QFileInfo::exists(lock));
+    }
+}
+
+// Run by ALivePidHoldsItsLockWhereTheSystemHasNoProc in a mount namespace
+// whose /proc is empty: the locks of VX_HELD_LOCKS are a live holder's, for
+// our judge as for QLockFile, and the save of the settings below
+// VX_CONFIG_HOME waits for the one on its file; those of VX_ENDED_LOCKS are
+// taken over.
+TEST(SettingsStoreHelper, DISABLED_JudgesLocksWithoutProc)
+{
+    ASSERT_FALSE(QFileInfo::exists("/proc/version"));
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VX_CONFIG_HOME"));
+    qputenv("XDG_CONFIG_HOME", qgetenv("VX_CONFIG_HOME"));
+    for (const char* variable : {"VX_HELD_LOCKS", "VX_ENDED_LOCKS"}) {
+        const bool held = variable == std::string("VX_HELD_LOCKS");
+        for (const QString& lock : qEnvironmentVariable(variable).split(u';', Qt::SkipEmptyParts)) {
+            SCOPED_TRACE(lock.toStdString());
+            EXPECT_EQ(platform::lockHolderEnded(lock), !held);
+            QLockFile judge(lock);
+            EXPECT_EQ(judge.tryLock(0), !held);
+        }
+    }
+#ifndef __SANITIZE_ADDRESS__
+    // A sanitizer build finds no bounds of the stack without /proc, and takes
+    // the unwinding of the cancelled wait's failure for an overflow.
+    SettingsStore store;
+    store.setValue("txtFind", "b");
+    // Taken over, the lock would let the save through at once.
+    store.setWaitObserver([](const QString&, qint64 waited) { return waited < 500; });
+    EXPECT_FALSE(store.sync());
+    ASSERT_TRUE(store.writeFailure().has_value());
+    EXPECT_EQ(store.writeFailure()->errorText(), "Error 75 (Path/File access error: the wait for the lock file " +
+                                                     store.fileName() + ".lock was cancelled) ");
+#endif
+}
+
+// Where the system has no /proc (a chroot, a container), no process's program
+// can be told: a live pid holds its lock whatever the file names, as for
+// QLockFile, and one that has ended none. The judge runs in a mount
+// namespace of its own with an empty /proc.
+TEST_F(SettingsStoreTest, ALivePidHoldsItsLockWhereTheSystemHasNoProc)
+{
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty())
+        GTEST_SKIP() << "no unshare";
+    LiveProcess child;
+    ASSERT_FALSE(child.pid.isEmpty());
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QString file = SettingsStore().fileName();
+    writeFileBytes(file, "[Vexor%20Renamer]\ntxtFind=a\n");
+    const QByteArray otherProgram = child.pid + "\nvexorren\n" + host + "\n";
+    writeFileBytes(file + ".lock", otherProgram);
+    const struct {
+        QString lock;
+        QByteArray content;
+        bool held;
+    } locks[] = {
+        {root() + "/other.lock", otherProgram, true},
+        {root() + "/none.lock", child.pid + "\n\n" + host + "\n", true},
+        {root() + "/ended.lock", QByteArray::number(endedPid()) + "\nvexorren\n" + host + "\n", false},
+    };
+    QStringList held, ended;
+    for (const auto& l : locks) {
+        writeFileBytes(l.lock, l.content);
+        (l.held ? held : ended).append(l.lock);
+    }
+    QProcess judge;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VX_HELD_LOCKS", held.join(u';'));
+    env.insert("VX_ENDED_LOCKS", ended.join(u';'));
+    env.insert("VX_CONFIG_HOME", root() + "/config");
+    judge.setProcessEnvironment(env);
+    judge.setProcessChannelMode(QProcess::MergedChannels);
+    // Root may make a mount namespace; another user maps itself to root in a
+    // user namespace first.
+    const QStringList namespaces =
+        ::geteuid() == 0 ? QStringList{"--mount"} : QStringList{"--user", "--map-root-user", "--mount"};
+#ifdef __SANITIZE_ADDRESS__
+    // A sanitizer build reads its options from /proc/self/environ, and its
+    // leak check needs the /proc that is gone: it is told to skip that check.
+    const QString sanitizer = "mkdir /proc/self && printf 'ASAN_OPTIONS=detect_leaks=0\\0' >/proc/self/environ; ";
+#else
+    const QString sanitizer;
+#endif
+    judge.start(unshare,
+                namespaces +
+                    QStringList{"/bin/sh", "-c",
+                                "mount -t tmpfs none /proc 2>/dev/null || exit 77; " + sanitizer + "exec \"$@\"", "sh",
+                                QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                "--gtest_filter=SettingsStoreHelper.DISABLED_JudgesLocksWithoutProc"});
+    ASSERT_TRUE(judge.waitForFinished(60000));
+    const QByteArray out = judge.readAll();
+    if (judge.exitCode() == 77 || out.startsWith("unshare:"))
+        GTEST_SKIP() << "no mount namespace here: " << out.toStdString();
+    EXPECT_TRUE(judge.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_EQ(fileBytes(file + ".lock"), otherProgram);
+    EXPECT_EQ(fileBytes(file), "[Vexor%20Renamer]\ntxtFind=a\n");
     child.process.kill();
     child.process.waitForFinished();
 }
@@ -1486,10 +1695,52 @@ TEST_F(UsersStoreTest, ALockLeftByAProgramThatHasEndedGoesWhateverItsMode)
     }
 }
 
+namespace {
+
+// While it lives, another thread takes and lets go flocks on files of its
+// own, as other programs do all the time, so the system's list of locks
+// changes while a judge reads it.
+class OtherLocksComeAndGo {
+public:
+    explicit OtherLocksComeAndGo(const QString& folder)
+    {
+        for (int n = 0; n < 6; ++n) {
+            const QByteArray name = QFile::encodeName(folder + "/other" + QString::number(n) + ".lock");
+            if (const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0)
+                fds_.push_back(fd);
+        }
+        thread_ = std::thread([this] {
+            while (!done_) {
+                for (int fd : fds_)
+                    ::flock(fd, LOCK_EX);
+                for (int fd : fds_)
+                    ::flock(fd, LOCK_UN);
+            }
+        });
+    }
+    ~OtherLocksComeAndGo()
+    {
+        done_ = true;
+        thread_.join();
+        for (int fd : fds_)
+            ::close(fd);
+    }
+    OtherLocksComeAndGo(const OtherLocksComeAndGo&) = delete;
+    OtherLocksComeAndGo& operator=(const OtherLocksComeAndGo&) = delete;
+
+private:
+    std::vector<int> fds_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
 // A lock file that stays stops the user's save, and the failure says why: who
 // owns it, its mode, and what of the folder stops its removal; a file that no
 // holder can be read from, or that a program holds a lock on, is never taken
-// for one left by a program that has ended.
+// for one left by a program that has ended, also while other programs take
+// and let go locks of their own.
 TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
 {
     const QString lock = file() + ".lock";
@@ -1537,6 +1788,7 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
             ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
         }
         {
+            const OtherLocksComeAndGo others(root());
             const ActingUser acting(user, userGroup, {userGroup});
             ASSERT_TRUE(acting.ok());
             SettingsStore store;

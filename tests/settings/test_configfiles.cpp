@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -582,4 +584,60 @@ TEST_F(ConfigFilesTest, ARootSaveWritesNoListThroughALinkTheUserPlanted)
         << lines[0].toStdString();
     EXPECT_EQ(fileBytes(secret), "root's\n");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
+// A list whose program folder cannot be made (a folder above it may not be
+// written) names the level that could not be made and why, on the load as on
+// the save: never a missing file. Root may write anywhere: the lists are
+// written as the user nobody there.
+TEST_F(ConfigFilesTest, AListWhoseFolderCannotBeMadeNamesThatFolder)
+{
+    const QString locked = root() + "/locked";
+    const QString logsFolder = root() + "/logs";
+    for (const QString& made : {locked, logsFolder})
+        ASSERT_TRUE(QDir().mkpath(made));
+    ASSERT_EQ(::chmod(QFile::encodeName(root()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(logsFolder).constData(), 0777), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(locked).constData(), 0755); });
+    const QString programs = locked + "/share/vexorren";
+    const QString cause = "Error 70 (Permission denied: the folder " + locked + "/share could not be made) ";
+    const auto loaded = [&](void (*read)(const QString&, ConfigTables&, FailureMemo&)) {
+        FailureMemo m;
+        read(programs, tables, m);
+        return m.any() ? m.last->errorText() : QString();
+    };
+    const struct {
+        const char* name;
+        std::function<QString()> write; // the failure told
+        QString said;
+    } cases[] = {
+        {"the codec table of the load", [&] { return loaded(readCodecNames); }, cause},
+        {"the wave formats of the load", [&] { return loaded(readWaveFormatNames); }, cause},
+        {"the file types of the load", [&] { return loaded(readFileTypes); }, cause},
+        {"the lists of the save",
+         [&] {
+             Logs logs(logsFolder);
+             tables.exceptionWords = QStringList{"USA"};
+             writeConfigLists(programs, tables, logs);
+             const QString line = readLines(logsFolder + "/errors.txt").value(0);
+             return line.mid(line.indexOf(") ") + 2);
+         },
+         cause + "Error saving settings lists!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString said;
+        {
+            std::optional<ActingUser> nobody;
+            if (::geteuid() == 0) {
+                nobody.emplace(65534, 65534);
+                if (!nobody->ok())
+                    GTEST_SKIP() << "root here cannot take another user's id";
+            }
+            said = c.write();
+        }
+        EXPECT_EQ(said, c.said);
+        EXPECT_FALSE(QFileInfo::exists(locked + "/share"));
+    }
 }

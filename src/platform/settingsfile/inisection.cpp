@@ -664,7 +664,8 @@ std::optional<QByteArray> sectionLinesOf(const QByteArray& file, const QString& 
 
 // A file that lives in memory alone, holding `bytes`: `path` names it as
 // the system names its descriptor (/proc/self/fd/N). No folder holds it, so
-// nothing can take its place, and no other user's program may open it. Each
+// nothing can take its place, and no other user's program may open it (the
+// same user's may, and root's). Each
 // gets a modification time no other one of this process had: QSettings keeps
 // the files it read by their names, which come back with the descriptor's
 // number, and reads one again only where its size or time changed. The

@@ -52,8 +52,10 @@ QMap<QString, QString> iniSectionValues(const QByteArray& file, const QString& s
 
 // The same as readIniSection, for a reader that has no folder for a copy:
 // QSettings reads the section's own lines from a file that lives in memory
-// alone, which no other program can change or put anything in the place of
-// (its name is /proc/self/fd/N, so /proc is needed). Nothing is read from
+// alone: no folder holds it, so nothing can be put in its place, and no other
+// user's program can open it. A program of the same user (or root's) can,
+// through /proc/<pid>/fd, and change it, as it can reach all else of this
+// process. Its name is /proc/self/fd/N, so /proc is needed. Nothing is read from
 // where `file` came from. Empty, with `error` set, where no such file can be
 // made (ENOENT without /proc) or for EOVERFLOW as there.
 std::optional<QMap<QString, QString>> readIniSectionInMemory(const QByteArray& file, const QString& section,

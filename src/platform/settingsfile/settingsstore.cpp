@@ -133,19 +133,6 @@ private:
 
 namespace {
 
-// Makes the store's folder and the levels above it. A level that cannot be
-// made for lack of permission is named; any other cause shows in the write.
-void makeFolder(const QString& folder)
-{
-    QString unmade;
-    const int err = makeOwnFolders(folder, &unmade);
-    if (unmade.isEmpty() || (err != EACCES && err != EPERM && err != EROFS))
-        return;
-    const Failure denied = failureFromErrno(err);
-    throw Failure(denied.number(), denied.description() + QStringLiteral(": the folder ") + unmade +
-                                       QStringLiteral(" could not be made"));
-}
-
 // Something else than a file in the lock file's place is no lock anyone holds.
 void checkLockPlace(const QString& lockName)
 {
@@ -443,7 +430,7 @@ bool SettingsStore::clearSection(const QStringList& keep, const IniKeepRule& kee
 void SettingsStore::write(const EndingSignals& atStart)
 {
     const SignalWatch signalWatch(atStart);
-    makeFolder(QFileInfo(path_).path());
+    makeOwnFoldersToWrite(QFileInfo(path_).path());
     rewrite(signalWatch, [&](const QByteArray& before) {
         int error = 0;
         const std::optional<QMap<QString, QString>> file = readIniSection(before, section_, scratch_, error);

@@ -29,6 +29,33 @@ namespace {
 // Far beyond the locks of any computer; a longer list is not judged by.
 constexpr qint64 maxLockListSize = 8 * 1024 * 1024;
 
+// The system's list of locks, nullopt where it cannot be read whole. The
+// system makes it anew at each read, going on from the line where the last
+// read stopped, so a line goes unseen where another program lets a lock go
+// between two reads: it is read in reads far larger than the page the
+// system gives at most at once, so a list of that page is one look.
+std::optional<QByteArray> lockList()
+{
+    const int fd = ::open("/proc/locks", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray list, chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 || list.size() + n > maxLockListSize) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        list.append(chunk.constData(), n);
+    }
+    ::close(fd);
+    return list;
+}
+
 // Whether any program holds a lock on a file of the number `ino`, as the
 // system lists them ("1: FLOCK ADVISORY WRITE 4242 fe:00:10952949 0 EOF");
 // nullopt when the list cannot be read. The device is not compared: the
@@ -36,10 +63,10 @@ constexpr qint64 maxLockListSize = 8 * 1024 * 1024;
 // elsewhere only makes the answer a careful one.
 std::optional<bool> lockedByAny(ino_t ino)
 {
-    QByteArray list;
-    if (readOwnFile("/proc/locks", maxLockListSize, list) != 0)
+    const std::optional<QByteArray> list = lockList();
+    if (!list)
         return std::nullopt;
-    for (const QByteArray& line : list.split('\n')) {
+    for (const QByteArray& line : list->split('\n')) {
         for (const QByteArray& field : line.simplified().split(' ')) {
             if (field.count(':') != 2)
                 continue;
@@ -126,7 +153,10 @@ std::optional<LockInfo> lockInfoOf(int fd)
 }
 
 // The file name of the executable the process `pid` runs, as /proc shows
-// it; empty where it cannot be looked at.
+// it; empty where it cannot be looked at. Once that file was removed or
+// replaced (a package upgrade), /proc adds " (deleted)" to its path: one
+// such end is dropped, as QLockFile drops it, so a holder that still runs
+// the program it named keeps its lock.
 QByteArray executableName(qint64 pid)
 {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
@@ -137,16 +167,37 @@ QByteArray executableName(qint64 pid)
     if (n <= 0 || n > PATH_MAX)
         return QByteArray();
     target.truncate(n);
+    if (target.endsWith(" (deleted)"))
+        target.chop(qsizetype(sizeof(" (deleted)") - 1));
     return target.mid(target.lastIndexOf('/') + 1);
+}
+
+// Whether this system shows its processes in /proc at all (a chroot or a
+// container may have none): QLockFile asks whether /proc/version is there.
+bool processesShown()
+{
+    return ::access("/proc/version", F_OK) == 0;
 }
 
 // How long a lock file nobody holds an flock on stays untouched before it is
 // taken over: QLockFile's default.
 constexpr qint64 untouchedLockSeconds = 30;
 
-// A lock file judged, with a flock of ours on it where it could be opened:
-// QLockFile too takes over a file only under its flock, so none takes this
-// one over (and makes a lock of its own in its place) until it is let go.
+// Whether the open lock file names a holder on this computer that does not
+// run, read from where the file is read now.
+bool namesEndedHolder(int fd)
+{
+    const std::optional<LockInfo> holder = lockInfoOf(fd);
+    return holder && holder->onThisComputer() && !holder->holderRuns();
+}
+
+// A lock file judged as QLockFile judges one: read without a flock, so that a
+// holder that has made its file and not yet taken its flock still gets it (a
+// judge's flock in that moment would leave that live lock without one, for
+// any run to take over once it is 30 seconds old). Only a file that names a
+// holder that has ended is flocked, the very file read, and read again under
+// the flock: none takes it over (and makes a lock of its own in its place)
+// until this one lets it go, and what it names then decides.
 class JudgedLock {
 public:
     explicit JudgedLock(const LockPlace& place);
@@ -180,11 +231,12 @@ JudgedLock::JudgedLock(const LockPlace& place)
         ended_ = S_ISREG(st_.st_mode) && st_.st_uid == ::geteuid() && lockedByAny(st_.st_ino) == false;
         return;
     }
-    if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode) || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+    // A holder names itself only once it has tried for its flock, so a file
+    // that names one that has ended is in no holder's moment before it.
+    if (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode) || !namesEndedHolder(fd_) ||
+        ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
         return;
-    // The holder is read from the file held here.
-    const std::optional<LockInfo> holder = lockInfoOf(fd_);
-    ended_ = holder && holder->onThisComputer() && !holder->holderRuns();
+    ended_ = ::lseek(fd_, 0, SEEK_SET) == 0 && namesEndedHolder(fd_);
 }
 
 // A name from the user database as it may be shown, else the number.
@@ -229,10 +281,14 @@ bool LockInfo::onThisComputer() const
 
 bool LockInfo::holderRuns() const
 {
-    // An executable that cannot be looked at is no program's, also not the
-    // one of an empty line.
     if (!onThisComputer() || !processLives(pid))
         return false;
+    // Without /proc no process's program can be told: a live pid holds the
+    // lock whatever it names, as for QLockFile.
+    if (!processesShown())
+        return true;
+    // Where /proc is there, an executable that cannot be looked at (another
+    // user's process) is no program's, also not the one of an empty line.
     const QByteArray running = executableName(pid);
     return !running.isEmpty() && QString::fromUtf8(running) == program;
 }
@@ -312,9 +368,11 @@ LockFile::Outcome LockFile::tryOnce()
         return errno == EEXIST ? Outcome::Held : Outcome::Unmade;
     // Held before it names anyone: a judge that finds the file meanwhile
     // finds no holder in it, and the flock keeps it from taking the file
-    // over once it does. A judge holds its flock only while it reads some
-    // bytes; one that holds it longer keeps the file from being ours. (A
-    // file system without flocks leaves the file to its holder's name.)
+    // over once it does. A judge flocks only a file it read a holder that
+    // has ended in, but QLockFile's opens that file again by its name to
+    // remove it, and may so meet ours for a moment; one that holds it longer
+    // keeps the file from being ours. (A file system without flocks leaves
+    // the file to its holder's name.)
     bool judged = true;
     for (int round = 0; round < 50 && judged; ++round) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))

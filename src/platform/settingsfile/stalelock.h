@@ -7,23 +7,31 @@
 // and QSettings in other programs exclude each other.
 //
 // What QLockFile does, as running it shows (test_settingsstore.cpp holds ours
-// against it): it makes the file only where none is, takes an flock on it at
-// once, and only then writes its holder into it, one a line: the pid, the
-// file name of the executable the process runs (the end of the path that
-// /proc/<pid>/exe leads to, such as "vexorren": not the application's name,
-// nor the name it was started by, nor the kernel's 15-letter process name),
-// the computer's host name, then the machine's and the boot's ids. It judges
-// a lock file that another made by the holder it names. A holder on another
+// against it): it makes the file only where none is, takes an flock on it
+// just after, and only then writes its holder into it (also where that
+// flock failed), one a line: the pid, the file name of the executable the
+// process runs (the end of the path that /proc/<pid>/exe leads to, such as
+// "vexorren": not the application's name, nor the name it was started by,
+// nor the kernel's 15-letter process name), the computer's host name, then
+// the machine's and the boot's ids. It judges a lock file that another made
+// by the holder it names, read without a flock. A holder on another
 // computer is not judged by its pid. On this computer (the host named is
 // ours, or none is named) the holder holds the lock only while its pid lives
 // and runs an executable of exactly the file name on line 2 (a line end of
-// "\r\n" reads as one of "\n"; nothing else is trimmed). A pid that runs
-// another program (one the system gave anew after a crash), one whose
-// executable cannot be looked at (a process of another user, for a judge
-// that is not root), or a file naming no program, has no holder: the lock is
-// taken over at once. But a judge takes a lock over only under its own flock
-// on the file, and a live holder keeps its flock from the moment the file
-// exists: that, not the name, keeps a live holder's lock, whatever the judge
+// "\r\n" reads as one of "\n"; nothing else is trimmed). Where that
+// executable was removed or replaced since it started (a package upgrade),
+// /proc shows its path with " (deleted)" after it: one such end is dropped
+// before the file name is compared. A pid that runs another program (one the
+// system gave anew after a crash), one whose executable cannot be looked at
+// in /proc (a process of another user, for a judge that is not root), or a
+// file naming no program, has no holder: the lock is taken over at once.
+// Where the system has no /proc at all (no /proc/version: a chroot, a
+// container), a live pid holds the lock whatever the file names. A judge
+// takes a lock over only under its own flock on the file, and takes that
+// flock only once it has read the file (ours too, or, for the 30-second rule
+// of LockFile, found it untouched that long): a holder between making its
+// file and flocking it is never kept from its flock. A live holder keeps its
+// flock: that, not the name, keeps a live holder's lock, whatever the judge
 // can read of it.
 //
 // QLockFile takes over a lock only where it may open the file for writing; a
@@ -58,7 +66,8 @@ struct LockInfo {
     QString host;
     bool onThisComputer() const;
     // Whether the holder holds the lock as QLockFile judges it (see above):
-    // on this computer, its pid lives and runs `program`.
+    // on this computer, its pid lives and runs `program`, or lives where the
+    // system has no /proc.
     bool holderRuns() const;
 };
 
@@ -112,11 +121,14 @@ bool processLives(qint64 pid);
 // holds a lock on it, and it names a holder on this computer that does not
 // run (its pid is gone, or runs another program: see LockInfo::holderRuns),
 // or it cannot be read at all and belongs to this user (no holder of ours
-// made it so: QLockFile makes its file readable to its owner).
+// made it so: QLockFile makes its file readable to its owner). The file is
+// read without a flock; only one that names such a holder is flocked, for a
+// moment, to learn whether a program holds it.
 bool lockHolderEnded(const QString& lockName);
 
-// Removes the lock file when lockHolderEnded says so, keeping others from
-// taking it over meanwhile; true when it was removed.
+// Removes the lock file when lockHolderEnded says so, under the flock taken
+// to judge it (the file is read again under it), so that none takes it over
+// meanwhile; true when it was removed.
 bool removeEndedLock(const QString& lockName);
 
 // Why a lock file left by a program that has ended stays: whose it is, its

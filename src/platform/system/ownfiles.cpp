@@ -665,6 +665,17 @@ int makeOwnFolders(const QString& path, QString* unmade)
     }
 }
 
+void makeOwnFoldersToWrite(const QString& path)
+{
+    QString unmade;
+    const int err = makeOwnFolders(path, &unmade);
+    if (unmade.isEmpty() || (err != EACCES && err != EPERM && err != EROFS))
+        return;
+    const Failure denied = failureFromErrno(err);
+    throw Failure(denied.number(), denied.description() + QStringLiteral(": the folder ") + unmade +
+                                       QStringLiteral(" could not be made"));
+}
+
 namespace {
 
 // The file a chain of links ends at (a missing end is the file to create).

@@ -102,6 +102,13 @@ int makeOwnFolder(const QByteArray& nativePath);
 // that failed. Where making a level failed, `unmade` (when given) names it.
 int makeOwnFolders(const QString& path, QString* unmade = nullptr);
 
+// Makes the folder a file is about to be written into, as makeOwnFolders
+// does. A level that could not be made for lack of permission (or on a
+// read-only file system) throws platform::Failure naming it ("Permission
+// denied: the folder /home/me/.local could not be made"), so the write is
+// not reported as a missing file; any other cause is left to the write.
+void makeOwnFoldersToWrite(const QString& path);
+
 // As root: 0 when no level of `nativePath` is a link that a write there must
 // not follow, else EACCES (see refusedLinkText). A missing level passes. For a
 // file whose writing begins with more than one call (a lock, then the file),
