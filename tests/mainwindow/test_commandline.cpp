@@ -1400,8 +1400,8 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
 
 // A display that is named (by QT_QPA_PLATFORM, or by Qt's own -platform
 // argument, as Qt reads either) but cannot be opened (its server gone, a
-// plugin that is not installed or that cannot open, as linuxfb without its
-// framebuffer), where Qt alone aborts: an unattended run goes on offscreen, a
+// plugin that is not installed or that cannot open, as minimalegl without
+// EGL), where Qt alone aborts: an unattended run goes on offscreen, a
 // start that needs a window says what it tried and ends with 2.
 TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
 {
@@ -1425,13 +1425,13 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
         {"plugin",
          {{"QT_QPA_PLATFORM", "nosuchplugin"}, {"DISPLAY", x}},
          "(tried nosuchplugin, as QT_QPA_PLATFORM names)"},
-        // Plugins that abort from within where they cannot open.
-        {"framebuffer",
-         {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}},
-         "(tried linuxfb:fb=/nonexistent, as QT_QPA_PLATFORM names)"},
-        {"framebuffer then x",
-         {{"QT_QPA_PLATFORM", "LinuxFB:fb=/nonexistent;xcb"}, {"DISPLAY", x}},
-         "(tried LinuxFB:fb=/nonexistent, xcb on DISPLAY=" + x + ", as QT_QPA_PLATFORM names)"},
+        // Plugins that abort from within where they cannot open: minimalegl
+        // without EGL. (Not linuxfb: as root it writes to the console,
+        // /dev/tty0, even where its framebuffer is missing.)
+        {"egl", {{"QT_QPA_PLATFORM", "MinimalEGL"}}, "(tried MinimalEGL, as QT_QPA_PLATFORM names)"},
+        {"egl then x",
+         {{"QT_QPA_PLATFORM", "MinimalEGL;xcb"}, {"DISPLAY", x}},
+         "(tried MinimalEGL, xcb on DISPLAY=" + x + ", as QT_QPA_PLATFORM names)"},
         // Qt's reading of the name: the first part that is not empty.
         {"egl after a colon", {{"QT_QPA_PLATFORM", ":minimalegl"}}, "(tried :minimalegl, as QT_QPA_PLATFORM names)"},
         // Qt's own argument, which wins over the variable.
@@ -1565,7 +1565,7 @@ TEST_F(CommandLineTest, AGoodRunWithoutADisplayPrintsNothing)
         {"dead display", {{"DISPLAY", x}}, {}},
         {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}},
         {"minimal", {{"QT_QPA_PLATFORM", "minimal"}}, {}},
-        {"a framebuffer that is not there", {{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}}, {}},
+        {"an EGL that is not there", {{"QT_QPA_PLATFORM", "minimalegl"}}, {}},
         {"after sudo", {{"XDG_RUNTIME_DIR", othersRuntime}}, {}},
         {"after su", {{"XDG_RUNTIME_DIR", openRuntime}, {"QT_QPA_PLATFORM", "minimal"}}, {}},
         {"another warning",

@@ -168,11 +168,10 @@ TEST_F(PurgixTest, WithoutADisplayNothingIsRemoved)
         {{{"QT_QPA_PLATFORM", "nosuchplugin"}},
          {},
          "purgix: no display could be opened (tried nosuchplugin, as QT_QPA_PLATFORM names); nothing was removed."},
-        // Qt alone would abort within the plugin.
-        {{{"QT_QPA_PLATFORM", "linuxfb:fb=/nonexistent"}},
+        // Qt alone would abort within the plugin (minimalegl without EGL).
+        {{{"QT_QPA_PLATFORM", "MinimalEGL"}},
          {},
-         "purgix: no display could be opened (tried linuxfb:fb=/nonexistent, as QT_QPA_PLATFORM names); nothing was "
-         "removed."},
+         "purgix: no display could be opened (tried MinimalEGL, as QT_QPA_PLATFORM names); nothing was removed."},
         {{{"QT_QPA_PLATFORM", ":minimalegl"}},
          {},
          "purgix: no display could be opened (tried :minimalegl, as QT_QPA_PLATFORM names); nothing was removed."},
