@@ -2263,22 +2263,8 @@ TEST_F(CommandLineTest, SettingsAreReadWithoutProc)
     const QByteArray before = "; mine\n[Vexor%20Renamer]\nCase1=1\nCase2=2\ntotNumberOfFilesRenamedNew=500\n"
                               "pathHistory0=/home/me/Old/\n[Other]\nk=1\n";
     writeFileBytes(file, before);
-    // Root may make a mount namespace; another user maps itself to root in a
-    // user namespace first.
-    const QStringList namespaces =
-        ::geteuid() == 0 ? QStringList{"--mount"} : QStringList{"--user", "--map-root-user", "--mount"};
-#ifdef __SANITIZE_ADDRESS__
-    // A sanitizer build reads its options from /proc/self/environ, and its
-    // leak check needs the /proc that is gone: it is told to skip that check.
-    const QString sanitizer = "mkdir /proc/self && printf 'ASAN_OPTIONS=detect_leaks=0\\0' >/proc/self/environ; ";
-#else
-    const QString sanitizer;
-#endif
     const Outcome run = runIn(
-        namespaces + QStringList{"/bin/sh", "-c",
-                                 "mount -t tmpfs none /proc 2>/dev/null || exit 77; " + sanitizer +
-                                     "test -e /proc/self/fd && exit 78; exec \"$@\"",
-                                 "sh", renamer(), "/p", dir, "/e", "modecase", "/x"},
+        withoutProcArguments({renamer(), "/p", dir, "/e", "modecase", "/x"}, "test -e /proc/self/fd && exit 78; "),
         [](QProcessEnvironment&) {}, QString(), unshare);
     if (run.status == 77 || (run.status == 1 && run.err.startsWith("unshare:")))
         GTEST_SKIP() << "no mount namespace here: " << run.err.toStdString();

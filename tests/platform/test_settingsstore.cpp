@@ -971,23 +971,9 @@ TEST_F(SettingsStoreTest, ALivePidHoldsItsLockWhereTheSystemHasNoProc)
     env.insert("VX_CONFIG_HOME", root() + "/config");
     judge.setProcessEnvironment(env);
     judge.setProcessChannelMode(QProcess::MergedChannels);
-    // Root may make a mount namespace; another user maps itself to root in a
-    // user namespace first.
-    const QStringList namespaces =
-        ::geteuid() == 0 ? QStringList{"--mount"} : QStringList{"--user", "--map-root-user", "--mount"};
-#ifdef __SANITIZE_ADDRESS__
-    // A sanitizer build reads its options from /proc/self/environ, and its
-    // leak check needs the /proc that is gone: it is told to skip that check.
-    const QString sanitizer = "mkdir /proc/self && printf 'ASAN_OPTIONS=detect_leaks=0\\0' >/proc/self/environ; ";
-#else
-    const QString sanitizer;
-#endif
     judge.start(unshare,
-                namespaces +
-                    QStringList{"/bin/sh", "-c",
-                                "mount -t tmpfs none /proc 2>/dev/null || exit 77; " + sanitizer + "exec \"$@\"", "sh",
-                                QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
-                                "--gtest_filter=SettingsStoreHelper.DISABLED_JudgesLocksWithoutProc"});
+                withoutProcArguments({QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                                      "--gtest_filter=SettingsStoreHelper.DISABLED_JudgesLocksWithoutProc"}));
     ASSERT_TRUE(judge.waitForFinished(60000));
     const QByteArray out = judge.readAll();
     if (judge.exitCode() == 77 || out.startsWith("unshare:"))

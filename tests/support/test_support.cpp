@@ -497,6 +497,23 @@ QString deadXDisplay()
     return QStringLiteral(":999");
 }
 
+QStringList withoutProcArguments(const QStringList& command, const QString& before)
+{
+    const QStringList namespaces =
+        ::geteuid() == 0 ? QStringList{"--mount"} : QStringList{"--user", "--map-root-user", "--mount"};
+#ifdef __SANITIZE_ADDRESS__
+    // A sanitizer build reads its options from /proc/self/environ.
+    const QString sanitizer = "mkdir /proc/self && printf 'ASAN_OPTIONS=detect_leaks=0\\0' >/proc/self/environ; ";
+#else
+    const QString sanitizer;
+#endif
+    return namespaces +
+           QStringList{"/bin/sh", "-c",
+                       "mount -t tmpfs none /proc 2>/dev/null || exit 77; " + sanitizer + before + "exec \"$@\"",
+                       "sh"} +
+           command;
+}
+
 OpenGate::OpenGate(const QString& path, std::function<void()> atOpen) : atOpen_(std::move(atOpen))
 {
     fd_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);

@@ -311,6 +311,14 @@ QString deadXDisplay();
 // listens on it once this returns); false where it cannot be made.
 bool makeUnixSocket(const QString& path);
 
+// The arguments of unshare that run `command` (its program first) where the
+// system shows no processes: in a mount namespace of its own (another user
+// maps itself to root in a user namespace first) with an empty file system
+// on /proc. The shell ends with 77 where /proc cannot be replaced, and runs
+// the shell text `before` just ahead of the command. A sanitizer build is
+// told to skip its leak check, which needs /proc.
+QStringList withoutProcArguments(const QStringList& command, const QString& before = QString());
+
 // While it lives, the environment variable `name` has `value` (none: unset);
 // then it is as it was.
 class VariableScope {
