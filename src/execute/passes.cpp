@@ -34,10 +34,11 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
         const qsizetype i = isDir ? n - 1 - k : k;
         const QString& path = paths[i];
         const QString name = splitPath(path, dir);
-        if (isPathSelected(h, path)) {
+        const QByteArray* native = undecodableAt(listed, isDir, i);
+        if (isPathSelected(h, path, native != nullptr)) {
             // A name whose bytes on disk cannot be written back is never renamed;
             // the rule's name for its listed text tells whether that is a failure.
-            if (const QByteArray* native = undecodableAt(listed, isDir, i)) {
+            if (native) {
                 skipUndecodable(h, isDir, name, newName(dir, name, isDir, false), dir, *native);
             } else if (!skipReplacedFolder(h, isDir, name, dir, listedFolderAt(listed, isDir, i))) {
                 QString target = newName(dir, name, isDir, true).value_or(QString());
@@ -94,12 +95,12 @@ void computedPass(ExecuteHost& h, const QString& passName, bool withDirs)
 
 } // namespace
 
-bool isPathSelected(ExecuteHost& h, const QString& fullPath)
+bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable)
 {
     RunState& r = h.run();
     if (h.files->onlySelectedActive != -1 || r.undoInProgress != 0)
         return true;
-    if (r.selectedAtStartSet.contains(fullPath))
+    if ((undecodable ? r.selectedUndecodable : r.selectedAtStartSet).contains(fullPath))
         return true;
     if (h.mode() == 1)
         addRebuildFile(h, fullPath); // the rebuild files it by what it is on disk

@@ -23,9 +23,11 @@ using EntryNameFn =
 void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const EntryNameFn& newName);
 
 // Whether the entry takes part in the run: every entry unless only the selected
-// rows are processed (and never during Undo). A refused entry of the Free
-// Select collection is kept for the rebuild.
-bool isPathSelected(ExecuteHost& h, const QString& fullPath);
+// rows are processed (and never during Undo). `undecodable` tells whether the
+// entry is not UTF-8 on disk: its row is told apart from a valid name's that
+// lists as the same text. A refused entry of the Free Select collection is
+// kept for the rebuild.
+bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable);
 
 // The passes. Each reads the options and name services once: the main window
 // is disabled during the pass, so the panels cannot change between entries.

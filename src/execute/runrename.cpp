@@ -236,16 +236,22 @@ void takeSnapshots(ExecuteHost& h)
         if (i.row() >= 0 && i.row() < n)
             selected[size_t(i.row())] = 1;
     QStringList listed, chosen;
+    QSet<QString> undecodable;
     listed.reserve(n);
     for (int row = 0; row < n; ++row) {
         listed.push_back(rowPath(list, row));
-        if (selected[size_t(row)])
+        if (!selected[size_t(row)])
+            continue;
+        if (list->row(row).undecodable())
+            undecodable.insert(listed.back());
+        else
             chosen.push_back(listed.back());
     }
     RunState& r = h.run();
     r.listedPaths.assign(std::move(listed));
     r.selectedAtStart = chosen;
     r.selectedAtStartSet = QSet<QString>(chosen.begin(), chosen.end());
+    r.selectedUndecodable = std::move(undecodable);
     r.selectedPaths.assign(std::move(chosen));
 }
 
@@ -368,14 +374,15 @@ void restoreSelection(ExecuteHost& h)
     }
     setStatus(h, QStringLiteral("Restoring Selection..."));
     const QStringList& wanted = h.run().selectedPaths.items();
-    if (wanted.isEmpty() || list->model()->columnCount() == 0)
+    const QSet<QString>& undecodable = h.run().selectedUndecodable;
+    if ((wanted.isEmpty() && undecodable.isEmpty()) || list->model()->columnCount() == 0)
         return;
     const QSet<QString> set(wanted.begin(), wanted.end());
     QItemSelection selection;
     int runStart = -1;
     const int n = list->count();
     for (int row = 0; row <= n; ++row) {
-        const bool on = row < n && set.contains(rowPath(list, row));
+        const bool on = row < n && (list->row(row).undecodable() ? undecodable : set).contains(rowPath(list, row));
         if (on && runStart < 0)
             runStart = row;
         if (!on && runStart >= 0) {

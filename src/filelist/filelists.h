@@ -70,12 +70,10 @@ struct FileListState {
     // The directory list's stored sort order (0 ascending, 1 descending); a
     // rebuild leaves 1, so the first click on a column header sorts ascending.
     qint16 dirSortOrder = 1;
-    // Entries of the Directory mode's lists whose path on disk is not valid
-    // UTF-8 (the name itself or a directory above it): the listed path, which
-    // shows the undecodable bytes as U+FFFD, mapped to the bytes on disk. Such
-    // entries are shown but never renamed.
-    QHash<QString, QByteArray> undecodable;
-    // The same read's record of each entry by its place in the lists.
+    // The last read's record of each entry by its place in the Directory
+    // mode's lists. An entry whose path on disk is not valid UTF-8 (the name
+    // itself or a directory above it) is shown, its row carrying its bytes,
+    // but never renamed.
     ListedEntries listed;
     // The last directory read's details of the Directory mode's lists; the
     // row build that follows the read takes them and drops them.
@@ -85,14 +83,6 @@ struct FileListState {
     // reads included), however often it is read meanwhile.
     QSet<QString> undecodableReported;
 };
-
-// True for an entry that must never be renamed because its name on disk
-// cannot be written back from the listed text. By the text alone: a valid
-// name beside one that lists alike counts too (see ListedEntries).
-inline bool isUnrenamable(const FileListState& s, const QString& path)
-{
-    return s.undecodable.contains(path);
-}
 
 // The folder the entry at `place` of lstFiles[0] (lstDirs[0] with `isDir`)
 // was listed in; nothing where the read recorded none.

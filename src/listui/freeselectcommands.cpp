@@ -334,7 +334,9 @@ void FreeSelectCommands::mnuListviewAdd_Click()
     for (int row = 0; row < n; ++row) {
         BulkCandidate c;
         c.percent = stepPercent(row + 1, n);
-        c.handOn = selected[size_t(row)];
+        // A row whose entry is not UTF-8 on disk cannot be added by its text,
+        // which names a valid neighbour where one lists alike.
+        c.handOn = selected[size_t(row)] && !list->row(row).undecodable();
         if (c.handOn)
             c.path = list->subItem(row, 2) + list->text(row);
         candidates.push_back(std::move(c));
