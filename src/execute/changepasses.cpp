@@ -63,7 +63,7 @@ bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& pat
     } else if (selected) {
         QString oldText, newText;
         try {
-            const int folder = folderFor(h, dir, listedFolderAt(listed, isDir, place));
+            const int folder = folderFor(h, dir, expectedFolder(h, listed, isDir, place, dir));
             const QByteArray entry = QFile::encodeName(name);
             const int current = platform::attributesOfEntry(folder, entry);
             const int oldValue = current & platform::attr::Changeable;
@@ -195,7 +195,7 @@ void executeDates(ExecuteHost& h)
         int folder = -1;
         if (selected && !native) {
             try {
-                folder = folderFor(h, dir, listedFolderAt(listed, false, place));
+                folder = folderFor(h, dir, expectedFolder(h, listed, false, place, dir));
             } catch (const platform::Failure&) {
             }
         }

@@ -40,7 +40,7 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
             // the rule's name for its listed text tells whether that is a failure.
             if (native) {
                 skipUndecodable(h, isDir, name, newName(dir, name, isDir, false), dir, *native);
-            } else if (!skipReplacedFolder(h, isDir, name, dir, listedFolderAt(listed, isDir, i))) {
+            } else if (!skipReplacedFolder(h, isDir, name, dir, expectedFolder(h, listed, isDir, i, dir))) {
                 QString target = newName(dir, name, isDir, true).value_or(QString());
                 if (isDir)
                     renameDir(h, name, target, dir);
@@ -105,6 +105,14 @@ bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable)
     if (h.mode() == 1)
         addRebuildFile(h, fullPath); // the rebuild files it by what it is on disk
     return false;
+}
+
+std::optional<platform::FileId> expectedFolder(const ExecuteHost& h, const ListedEntries& listed, bool isDir,
+                                               qsizetype place, const QString& dir)
+{
+    if (h.mode() == 0)
+        return listedFolderAt(listed, isDir, place);
+    return foundFolderOf(*h.files, dir);
 }
 
 void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const EntryNameFn& newName)

@@ -278,6 +278,9 @@ void completeRebuildLists(ExecuteHost& h)
             item.path = movedPath(item.path, item.stamp, byOld, r.dirRenames);
             item.stamp = qsizetype(r.dirRenames.size());
         }
+    // A folder the run renamed is still the directory its entries were found
+    // in: its record follows it, through every rename since the run began.
+    moveFoundFolders(*h.files, [&](const QString& folder) { return movedPath(folder, 0, byOld, r.dirRenames); });
 }
 
 void rebuildFreeSelect(ExecuteHost& h)
@@ -300,6 +303,7 @@ void rebuildFreeSelect(ExecuteHost& h)
                 percentStatus(h, QStringLiteral("Checking Files... "), int(double(i) / total * 100), shown);
             }
     }
+    keepFoundFoldersInUse(*h.files);
     if (h.ticks.thumbnailsFreeSelect == 1 && h.generateThumbnailsFreeSelect)
         h.generateThumbnailsFreeSelect();
 }

@@ -418,6 +418,7 @@ void FreeSelectCommands::mnuDragdropRemove_Click()
             };
             keep(files, fileGone);
             keep(dirs, dirGone);
+            keepFoundFoldersInUse(*host_.files);
             // The rows that stay keep their order, and a selected row whose key
             // is in neither store stays selected.
             const int current = list->currentRow();
@@ -458,6 +459,7 @@ void FreeSelectCommands::mnuDragdropClear_Click()
     host_.lwDragDrop->clear();
     host_.files->lstDirs[1].clear();
     host_.files->lstFiles[1].clear();
+    host_.files->freeSelectFolders.clear();
     emit validate();
     if (host_.options->cacheIcons == 0)
         resetSysIconsFreeSel(host_);

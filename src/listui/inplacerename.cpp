@@ -170,6 +170,8 @@ bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QStr
         ListedEntries* otherListed = other == 0 ? &s.listed : nullptr;
         repathBelow(list, s.lstDirs[own], s.lstFiles[own], ownBelow, ownBelow, oldFull, newFull, ownListed);
         repathBelow(otherList, s.lstDirs[other], s.lstFiles[other], true, true, oldFull, newFull, otherListed);
+        // The renamed folder is still the one the collection's entries below it were found in.
+        moveFoundFolders(s, oldFull, newFull);
     }
 
     if (platform::entryExists(newFull, 55)) {
