@@ -42,7 +42,8 @@ bool processed(const platform::ListModel& rows, int row, const PreviewInputs& in
 {
     if (in.onlySelectedActive == -1 && !selected(row, in))
         return false;
-    if (in.unrenamable && in.unrenamable(rows.cell(row, 2) + rows.cell(row, 0)))
+    // By the row's own flag: a valid name can list as the text of such an entry.
+    if (rows.row(row).undecodable())
         return false;
     return !isGhost(rows, row, in);
 }

@@ -25,15 +25,14 @@ struct PreviewInputs {
     int alwaysShowDirs = 0;
     NameServices services;
     std::function<void()> yield; // lets the event loop run
-    // Entries whose names on disk are not valid text: listed, never renamed.
-    std::function<bool(const QString& fullPath)> unrenamable;
 };
 
 // Fills the preview column (cell 1) of the rows with the name every row would get and
-// counts the changes in state.previewRenameCount. Stops at the next row when the
-// request is raised again or the token changes. Never throws: a failure ends the
-// preview with one error line naming the stage it was in, and empties the
-// column and the count.
+// counts the changes in state.previewRenameCount. A row whose entry is not
+// UTF-8 on disk (ListRow::undecodable) is never renamed and shows none. Stops
+// at the next row when the request is raised again or the token changes.
+// Never throws: a failure ends the preview with one error line naming the
+// stage it was in, and empties the column and the count.
 void generatePreview(PreviewState& state, const PreviewInputs& in, RandomSource& random, Logs& logs);
 
 // The status panel text after a preview: "1 item to rename..." / "N items to rename...".

@@ -53,16 +53,17 @@ bool changeAttributes(ExecuteHost& h, const RenameOptions& o, const QString& pat
 {
     RunState& r = h.run();
     const auto [dir, name] = splitPath(path);
-    const bool selected = isPathSelected(h, path);
+    const QByteArray* native = undecodableAt(listed, isDir, place);
+    const bool selected = isPathSelected(h, path, native != nullptr);
     const QString failedHead = isDir ? QStringLiteral("WARNING! Dir attribute change failed: ")
                                      : QStringLiteral("WARNING! File attribute change failed: ");
-    if (const QByteArray* native = selected ? undecodableAt(listed, isDir, place) : nullptr) {
+    if (selected && native) {
         // Its listed path leads to another file, or none: nothing is read or changed.
         warnUndecodable(h, failedHead + QLatin1Char('<'), dir, name, *native);
     } else if (selected) {
         QString oldText, newText;
         try {
-            const int folder = folderFor(h, dir, listedFolderAt(listed, isDir, place));
+            const int folder = folderFor(h, dir, expectedFolder(h, listed, isDir, place, dir));
             const QByteArray entry = QFile::encodeName(name);
             const int current = platform::attributesOfEntry(folder, entry);
             const int oldValue = current & platform::attr::Changeable;
@@ -189,16 +190,16 @@ void executeDates(ExecuteHost& h)
     for (qsizetype place = 0; place < files.size(); ++place) {
         const QString& path = files[place];
         const auto [dir, name] = splitPath(path);
-        const bool selected = isPathSelected(h, path);
-        const QByteArray* native = selected ? undecodableAt(listed, false, place) : nullptr;
+        const QByteArray* native = undecodableAt(listed, false, place);
+        const bool selected = isPathSelected(h, path, native != nullptr);
         int folder = -1;
         if (selected && !native) {
             try {
-                folder = folderFor(h, dir, listedFolderAt(listed, false, place));
+                folder = folderFor(h, dir, expectedFolder(h, listed, false, place, dir));
             } catch (const platform::Failure&) {
             }
         }
-        if (native) {
+        if (selected && native) {
             warnUndecodable(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name, *native);
         } else if (selected && r.baseDir.replaced(dir)) {
             warnReplacedFolder(h, QStringLiteral("WARNING! Change File Dates Failed: <"), dir, name);
@@ -278,15 +279,19 @@ void executeEnum(ExecuteHost& h)
     for (int i = 0; i < list->count(); ++i)
         rows[size_t(i)] = {list->subItem(i, 2), list->isSelected(i), ghostsPossible && list->row(i).smallIcon == 3};
     const std::vector<qint32> counters = enumCounters(rows, onlySelected, options.enumResetPerDir == 1);
-    QHash<QString, qint32> counterOf;
+    // The rows of entries that are not UTF-8 on disk apart: a valid name can
+    // list as the same text, and takes its own row's number.
+    QHash<QString, qint32> counterOf, undecodableCounterOf;
     counterOf.reserve(list->count());
     for (int i = 0; i < list->count(); ++i)
         if (counters[size_t(i)] > 0)
-            counterOf.insert(list->subItem(i, 2) + list->text(i), counters[size_t(i)]);
+            (list->row(i).undecodable() ? undecodableCounterOf : counterOf)
+                .insert(list->subItem(i, 2) + list->text(i), counters[size_t(i)]);
     const EnumContext context{onlySelected, h.files->selectedCount, list->count()};
-    runRenamePass(h, QStringLiteral("executeEnum"), true, [&](const QString& dir, const QString& name, bool, bool) {
-        const auto it = counterOf.constFind(dir + name);
-        if (it == counterOf.constEnd())
+    const auto entryName = [&](const QString& dir, const QString& name, bool, bool ownName) {
+        const QHash<QString, qint32>& numbers = ownName ? counterOf : undecodableCounterOf;
+        const auto it = numbers.constFind(dir + name);
+        if (it == numbers.constEnd())
             return QString(); // ghost rows and rows not processed keep their names
         NameRequest request;
         request.mode = RenameMode::Enum;
@@ -296,5 +301,6 @@ void executeEnum(ExecuteHost& h)
         request.enumContext = context;
         int step = 0;
         return computeNewName(request, options, services, step);
-    });
+    };
+    runRenamePass(h, QStringLiteral("executeEnum"), true, entryName);
 }

@@ -47,10 +47,26 @@ void FreeSelectAdder::addChecked(QString& fullPath)
     // but listed under "/", that is as another entry: it adds nothing.
     if (!fullPath.startsWith(QLatin1Char('/')))
         return;
-    const bool isFile = platform::entryExists(fullPath, 39);
-    const bool isDir = !isFile && platform::entryExists(fullPath, 55);
-    if (!isFile && !isDir)
+    const qsizetype slash = fullPath.lastIndexOf(QLatin1Char('/'));
+    const QString name = fullPath.mid(slash + 1);
+    const QString dir = fullPath.left(slash + 1);
+    // The entry is looked at in its folder, opened once, and the run acts on it
+    // only in that folder (freeSelectFolders). Where the collection already has
+    // entries of that path's folder, the folder must be the one they were found
+    // in: one put in its place since is not looked into.
+    FileListState& s = *t_.files;
+    const std::optional<platform::FileId> record = foundFolderOf(s, dir);
+    platform::BaseDirectory folder;
+    folder.expect(dir, record);
+    const std::optional<platform::EntryInfo> entry = folder.entryInfoBelow(dir, name);
+    if (folder.replaced(dir))
+        throw platform::Failure(platform::failures::PathFileAccessError,
+                                platform::failureDescription(platform::failures::PathFileAccessError) +
+                                    QStringLiteral(": the folder ") + dir +
+                                    QStringLiteral(" is no longer the one its listed entries were found in"));
+    if (!entry)
         return;
+    const bool isDir = entry->isDir;
 
     qint16 small = 0, large = 0;
     if (t_.getSysIconFreeSel) {
@@ -61,12 +77,6 @@ void FreeSelectAdder::addChecked(QString& fullPath)
         small = qint16(t_.files->imagelistSysIconsFreeSelect.indexOfKey(key));
         large = qint16(t_.files->imagelistSysIconsFreeSelectLarge.indexOfKey(key));
     }
-
-    const qsizetype slash = fullPath.lastIndexOf(QLatin1Char('/'));
-    const QString name = slash < 0 ? fullPath : fullPath.mid(slash + 1);
-    const QString dir = slash < 0 ? QStringLiteral("/") : fullPath.left(slash + 1);
-    if (name.isEmpty() || dir.isEmpty())
-        return;
 
     platform::ListView* list = t_.lwDragDrop;
     if (list->showsHintRow()) {
@@ -88,6 +98,8 @@ void FreeSelectAdder::addChecked(QString& fullPath)
     if (listed_.contains(key))
         return;
     listed_.insert(key);
+    if (!record)
+        s.freeSelectFolders.insert(dir, folder.heldId());
 
     // The row in the layout both lists share. When the detail columns cannot be
     // read the entry is still listed, with those columns empty, and the failure logged.
@@ -103,7 +115,7 @@ void FreeSelectAdder::addChecked(QString& fullPath)
     row.smallIcon = small;
     row.largeIcon = large;
     pending_.push_back(std::move(row));
-    (isDir ? t_.files->lstDirs[1] : t_.files->lstFiles[1]).push_back(key);
+    (isDir ? s.lstDirs[1] : s.lstFiles[1]).push_back(key);
     if (failure)
         throw *failure;
 }

@@ -49,6 +49,9 @@ private:
 
 // Adds an existing file or directory to the Free Select collection (a row of
 // lwDragDrop and an item of lstFiles[1] or lstDirs[1]), unless it is missing,
-// has no name, or is listed already. The list leaves its hint state. Failures
-// are written to the error log with the tag "dragDropAdd: ".
+// has no name, or is listed already, and records the folder it was found in
+// (FileListState::freeSelectFolders). An entry of a folder that is no longer
+// the one the collection's entries of that path were found in is not added.
+// The list leaves its hint state. Failures are written to the error log with
+// the tag "dragDropAdd: ".
 void dragDropAdd(const FreeSelectTarget& target, QString& fullPath);

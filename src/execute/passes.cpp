@@ -34,12 +34,13 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
         const qsizetype i = isDir ? n - 1 - k : k;
         const QString& path = paths[i];
         const QString name = splitPath(path, dir);
-        if (isPathSelected(h, path)) {
+        const QByteArray* native = undecodableAt(listed, isDir, i);
+        if (isPathSelected(h, path, native != nullptr)) {
             // A name whose bytes on disk cannot be written back is never renamed;
             // the rule's name for its listed text tells whether that is a failure.
-            if (const QByteArray* native = undecodableAt(listed, isDir, i)) {
+            if (native) {
                 skipUndecodable(h, isDir, name, newName(dir, name, isDir, false), dir, *native);
-            } else if (!skipReplacedFolder(h, isDir, name, dir, listedFolderAt(listed, isDir, i))) {
+            } else if (!skipReplacedFolder(h, isDir, name, dir, expectedFolder(h, listed, isDir, i, dir))) {
                 QString target = newName(dir, name, isDir, true).value_or(QString());
                 if (isDir)
                     renameDir(h, name, target, dir);
@@ -94,16 +95,24 @@ void computedPass(ExecuteHost& h, const QString& passName, bool withDirs)
 
 } // namespace
 
-bool isPathSelected(ExecuteHost& h, const QString& fullPath)
+bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable)
 {
     RunState& r = h.run();
     if (h.files->onlySelectedActive != -1 || r.undoInProgress != 0)
         return true;
-    if (r.selectedAtStartSet.contains(fullPath))
+    if ((undecodable ? r.selectedUndecodable : r.selectedAtStartSet).contains(fullPath))
         return true;
     if (h.mode() == 1)
         addRebuildFile(h, fullPath); // the rebuild files it by what it is on disk
     return false;
+}
+
+std::optional<platform::FileId> expectedFolder(const ExecuteHost& h, const ListedEntries& listed, bool isDir,
+                                               qsizetype place, const QString& dir)
+{
+    if (h.mode() == 0)
+        return listedFolderAt(listed, isDir, place);
+    return foundFolderOf(*h.files, dir);
 }
 
 void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const EntryNameFn& newName)

@@ -16,16 +16,26 @@ using EntryNameFn =
 // list order, then (with `withDirs`) the directories from the last to the
 // first; entries that isPathSelected refuses are left alone; each entry of
 // the Directory mode is acted on as its listing recorded it (ListedEntries:
-// its own bytes, in the very folder listed); Cancel is tested
+// its own bytes, in the very folder listed), each of the Free Select
+// collection in the folder it was found in (expectedFolder); Cancel is tested
 // after each entry, and the progress steps after each entry that did not end
 // the pass. A failure that reaches the frame ends the pass with one error line
 // ("<passName>: Failed To Execute"); the undo counts are set in every case.
 void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const EntryNameFn& newName);
 
 // Whether the entry takes part in the run: every entry unless only the selected
-// rows are processed (and never during Undo). A refused entry of the Free
-// Select collection is kept for the rebuild.
-bool isPathSelected(ExecuteHost& h, const QString& fullPath);
+// rows are processed (and never during Undo). `undecodable` tells whether the
+// entry is not UTF-8 on disk: its row is told apart from a valid name's that
+// lists as the same text. A refused entry of the Free Select collection is
+// kept for the rebuild.
+bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable);
+
+// The folder `dir` must be to act on the entry at `place` of the current file
+// mode's lists: the one the listing read it in (Directory mode, `listed`), or
+// the one it was found in when it was added to the Free Select collection;
+// nothing where none was recorded.
+std::optional<platform::FileId> expectedFolder(const ExecuteHost& h, const ListedEntries& listed, bool isDir,
+                                               qsizetype place, const QString& dir);
 
 // The passes. Each reads the options and name services once: the main window
 // is disabled during the pass, so the panels cannot change between entries.

@@ -236,16 +236,22 @@ void takeSnapshots(ExecuteHost& h)
         if (i.row() >= 0 && i.row() < n)
             selected[size_t(i.row())] = 1;
     QStringList listed, chosen;
+    QSet<QString> undecodable;
     listed.reserve(n);
     for (int row = 0; row < n; ++row) {
         listed.push_back(rowPath(list, row));
-        if (selected[size_t(row)])
+        if (!selected[size_t(row)])
+            continue;
+        if (list->row(row).undecodable())
+            undecodable.insert(listed.back());
+        else
             chosen.push_back(listed.back());
     }
     RunState& r = h.run();
     r.listedPaths.assign(std::move(listed));
     r.selectedAtStart = chosen;
     r.selectedAtStartSet = QSet<QString>(chosen.begin(), chosen.end());
+    r.selectedUndecodable = std::move(undecodable);
     r.selectedPaths.assign(std::move(chosen));
 }
 
@@ -272,6 +278,9 @@ void completeRebuildLists(ExecuteHost& h)
             item.path = movedPath(item.path, item.stamp, byOld, r.dirRenames);
             item.stamp = qsizetype(r.dirRenames.size());
         }
+    // A folder the run renamed is still the directory its entries were found
+    // in: its record follows it, through every rename since the run began.
+    moveFoundFolders(*h.files, [&](const QString& folder) { return movedPath(folder, 0, byOld, r.dirRenames); });
 }
 
 void rebuildFreeSelect(ExecuteHost& h)
@@ -294,6 +303,7 @@ void rebuildFreeSelect(ExecuteHost& h)
                 percentStatus(h, QStringLiteral("Checking Files... "), int(double(i) / total * 100), shown);
             }
     }
+    keepFoundFoldersInUse(*h.files);
     if (h.ticks.thumbnailsFreeSelect == 1 && h.generateThumbnailsFreeSelect)
         h.generateThumbnailsFreeSelect();
 }
@@ -368,14 +378,15 @@ void restoreSelection(ExecuteHost& h)
     }
     setStatus(h, QStringLiteral("Restoring Selection..."));
     const QStringList& wanted = h.run().selectedPaths.items();
-    if (wanted.isEmpty() || list->model()->columnCount() == 0)
+    const QSet<QString>& undecodable = h.run().selectedUndecodable;
+    if ((wanted.isEmpty() && undecodable.isEmpty()) || list->model()->columnCount() == 0)
         return;
     const QSet<QString> set(wanted.begin(), wanted.end());
     QItemSelection selection;
     int runStart = -1;
     const int n = list->count();
     for (int row = 0; row <= n; ++row) {
-        const bool on = row < n && set.contains(rowPath(list, row));
+        const bool on = row < n && (list->row(row).undecodable() ? undecodable : set).contains(rowPath(list, row));
         if (on && runStart < 0)
             runStart = row;
         if (!on && runStart >= 0) {

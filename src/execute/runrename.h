@@ -27,7 +27,8 @@ void repathOtherMode(ExecuteHost& h, bool reverse = false);
 // Puts the rows of the active list back in the snapshot order. `progress`
 // shows "Restoring Order... N%" in the status bar.
 void restoreOrder(ExecuteHost& h, bool progress);
-// Selects the rows whose paths are in the selection snapshot.
+// Selects the rows whose paths are in the selection snapshot, a row whose
+// entry is not UTF-8 on disk only where such a row was selected.
 void restoreSelection(ExecuteHost& h);
 // The rebuild lists as the collection holds them after the pass: paths moved
 // by later directory renames, and entries the pass never reached kept as they were.

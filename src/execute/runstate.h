@@ -77,6 +77,10 @@ struct RunState {
     // Rows selected when the run started, in row order; never changed during the run.
     QStringList selectedAtStart;
     QSet<QString> selectedAtStartSet;
+    // The selected rows whose entry is not UTF-8 on disk (never renamed): a
+    // valid name beside one lists as the same text, so these are kept apart
+    // from the ones above.
+    QSet<QString> selectedUndecodable;
     // The selected rows and every row of the active list, kept equal to the entries' current paths.
     PathSnapshot selectedPaths;
     PathSnapshot listedPaths;

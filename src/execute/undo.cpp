@@ -222,6 +222,7 @@ void restoreNames(ExecuteHost& h)
         if (freeSelect && renamed) {
             repathRebuild(r.rebuildFiles, rec.dir + rec.newName, rec.dir + rec.oldName, true);
             repathRebuild(r.rebuildDirs, rec.dir + rec.newName, rec.dir + rec.oldName, true);
+            moveFoundFolders(*h.files, rec.dir + rec.newName, rec.dir + rec.oldName);
         }
     }
     // Last to first, as for directories: a chain ("b" to "c", then "a" to "b")

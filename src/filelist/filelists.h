@@ -4,6 +4,7 @@
 #include "platform/system/fileops.h"
 #include "platform/widgets/listview.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QByteArray>
@@ -70,12 +71,16 @@ struct FileListState {
     // The directory list's stored sort order (0 ascending, 1 descending); a
     // rebuild leaves 1, so the first click on a column header sorts ascending.
     qint16 dirSortOrder = 1;
-    // Entries of the Directory mode's lists whose path on disk is not valid
-    // UTF-8 (the name itself or a directory above it): the listed path, which
-    // shows the undecodable bytes as U+FFFD, mapped to the bytes on disk. Such
-    // entries are shown but never renamed.
-    QHash<QString, QByteArray> undecodable;
-    // The same read's record of each entry by its place in the lists.
+    // The folder each entry of the Free Select collection was found in when it
+    // was added (its device and inode), by the folder's path as its entries
+    // name it ("/a/b/"): a run acts on the entry only in that very folder. One
+    // folder per path; a folder renamed since keeps its record under its new
+    // path.
+    QHash<QString, platform::FileId> freeSelectFolders;
+    // The last read's record of each entry by its place in the Directory
+    // mode's lists. An entry whose path on disk is not valid UTF-8 (the name
+    // itself or a directory above it) is shown, its row carrying its bytes,
+    // but never renamed.
     ListedEntries listed;
     // The last directory read's details of the Directory mode's lists; the
     // row build that follows the read takes them and drops them.
@@ -85,14 +90,6 @@ struct FileListState {
     // reads included), however often it is read meanwhile.
     QSet<QString> undecodableReported;
 };
-
-// True for an entry that must never be renamed because its name on disk
-// cannot be written back from the listed text. By the text alone: a valid
-// name beside one that lists alike counts too (see ListedEntries).
-inline bool isUnrenamable(const FileListState& s, const QString& path)
-{
-    return s.undecodable.contains(path);
-}
 
 // The folder the entry at `place` of lstFiles[0] (lstDirs[0] with `isDir`)
 // was listed in; nothing where the read recorded none.
@@ -115,3 +112,26 @@ inline const QByteArray* undecodableAt(const ListedEntries& l, bool isDir, qsize
     const auto it = bytes.constFind(place);
     return it == bytes.constEnd() ? nullptr : &it.value();
 }
+
+// The folder the Free Select collection's entries in `dir` (ending in "/")
+// were found in; nothing where none was recorded.
+inline std::optional<platform::FileId> foundFolderOf(const FileListState& s, const QString& dir)
+{
+    const auto it = s.freeSelectFolders.constFind(dir);
+    if (it == s.freeSelectFolders.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+// Keeps the records of freeSelectFolders that a folder of the collection's
+// entries still needs.
+void keepFoundFoldersInUse(FileListState& s);
+
+// Each record of freeSelectFolders moves to the path `movedTo` gives for its
+// folder (the same path: it stays), as renames of folders move their entries.
+// A record that stays where another would move keeps its place: its entries
+// were found in that one.
+void moveFoundFolders(FileListState& s, const std::function<QString(const QString& folder)>& movedTo);
+// The same for a rename of the folder `from` (a full path without its last
+// "/") to `to`: its record and those of the folders below it move.
+void moveFoundFolders(FileListState& s, const QString& from, const QString& to);

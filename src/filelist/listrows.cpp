@@ -170,13 +170,17 @@ bool ListBuilder::addRows(const QStringList& paths, bool isDir)
         try {
             const qint16 small = getSysIcon(h_, p, flag);
             const ReadEntryDetails* found = all ? readDetails(paths, isDir, i) : nullptr;
+            // By its place: a valid name can list as the text of one that is not UTF-8.
+            const QByteArray* native = undecodableAt(s_.listed, isDir, i);
             platform::ListRow row;
             if (found) {
                 row = bareRow(p, isDir, &lastDir_);
                 fillFrom(row, isDir, found->size, found->modified, found->attributes, locale_, memo_);
             } else {
-                row = makeRow(p, isDir, all, s_.undecodable.value(p), locale_, memo_, &lastDir_);
+                row = makeRow(p, isDir, all, native ? *native : QByteArray(), locale_, memo_, &lastDir_);
             }
+            if (native)
+                row.native = *native;
             row.smallIcon = small;
             row.largeIcon = s_.sysIconLargeIndex;
             rows_.push_back(std::move(row));
@@ -199,7 +203,6 @@ void ListBuilder::failurePath(const QString& errorLine)
         h_.logs->logError(errorLine);
     s_.lstDirs[0].clear();
     s_.lstFiles[0].clear();
-    s_.undecodable.clear();
     s_.listed = {};
     h_.lwDirectory->clear();
     h_.treeView->clear();

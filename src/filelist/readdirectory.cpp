@@ -386,7 +386,6 @@ void Reader::prepare()
     mask_ = (o_.processHidden == 1 ? Hidden : 0) | (o_.processSystem == 1 ? System : 0);
     s_.lstDirs[0].clear();
     s_.lstFiles[0].clear();
-    s_.undecodable.clear();
     s_.listed = {};
     s_.readDetails.reset();
     yieldToEvents();
@@ -558,23 +557,20 @@ Step Reader::count(int& counter)
     return Step::Go;
 }
 
-// The listed path of an entry; one whose bytes cannot be written back from it
-// is recorded with its bytes (and, for its own name, one error-log line).
+// The listed path of an entry; a name that is not UTF-8 gets one error-log
+// line (its bytes are recorded by its place, see ListedEntries).
 QString Reader::pathOf(const Folder& folder, const Listing& listing, const Entry& e)
 {
     QString path = folder.path % QLatin1Char('/') % listing.name(e);
-    if (folder.undecodable || !e.validName) {
-        s_.undecodable.insert(path, folder.native + '/' + listing.nativeName(e));
-        if (!e.validName && s_.undecodableReported.contains(path)) {
-            // Its line is in the error log already; a run that meets it still
-            // ends with the note that errors were logged.
-            h_.logs->errorLogged = -1;
-        } else if (!e.validName) {
-            s_.undecodableReported.insert(path);
-            h_.logs->logError(platform::makeFailure(platform::failures::PathFileAccessError).errorText() +
-                              QStringLiteral("readDirectory: name is not valid UTF-8, listed but never renamed: ") +
-                              platform::argumentText(folder.native + '/' + listing.nativeName(e)));
-        }
+    if (!e.validName && s_.undecodableReported.contains(path)) {
+        // Its line is in the error log already; a run that meets it still
+        // ends with the note that errors were logged.
+        h_.logs->errorLogged = -1;
+    } else if (!e.validName) {
+        s_.undecodableReported.insert(path);
+        h_.logs->logError(platform::makeFailure(platform::failures::PathFileAccessError).errorText() +
+                          QStringLiteral("readDirectory: name is not valid UTF-8, listed but never renamed: ") +
+                          platform::argumentText(folder.native + '/' + listing.nativeName(e)));
     }
     return path;
 }
@@ -702,7 +698,6 @@ void emptyLists(FileListState& s)
 {
     s.lstDirs[0].clear();
     s.lstFiles[0].clear();
-    s.undecodable.clear();
     s.listed = {};
     s.readDetails.reset();
 }
@@ -787,7 +782,6 @@ void dropDirectoryListing(FileListHost& host)
     FileListState& s = *host.files;
     s.lstDirs[0].clear();
     s.lstFiles[0].clear();
-    s.undecodable.clear();
     s.listed = {};
     s.readDetails.reset();
     host.treeView->clear();

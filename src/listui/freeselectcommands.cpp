@@ -334,7 +334,9 @@ void FreeSelectCommands::mnuListviewAdd_Click()
     for (int row = 0; row < n; ++row) {
         BulkCandidate c;
         c.percent = stepPercent(row + 1, n);
-        c.handOn = selected[size_t(row)];
+        // A row whose entry is not UTF-8 on disk cannot be added by its text,
+        // which names a valid neighbour where one lists alike.
+        c.handOn = selected[size_t(row)] && !list->row(row).undecodable();
         if (c.handOn)
             c.path = list->subItem(row, 2) + list->text(row);
         candidates.push_back(std::move(c));
@@ -416,6 +418,7 @@ void FreeSelectCommands::mnuDragdropRemove_Click()
             };
             keep(files, fileGone);
             keep(dirs, dirGone);
+            keepFoundFoldersInUse(*host_.files);
             // The rows that stay keep their order, and a selected row whose key
             // is in neither store stays selected.
             const int current = list->currentRow();
@@ -456,6 +459,7 @@ void FreeSelectCommands::mnuDragdropClear_Click()
     host_.lwDragDrop->clear();
     host_.files->lstDirs[1].clear();
     host_.files->lstFiles[1].clear();
+    host_.files->freeSelectFolders.clear();
     emit validate();
     if (host_.options->cacheIcons == 0)
         resetSysIconsFreeSel(host_);

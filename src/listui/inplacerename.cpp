@@ -4,6 +4,7 @@
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -18,11 +19,25 @@ bool blank(const QString& s)
     return true;
 }
 
-void replaceExact(QStringList& list, const QString& from, const QString& to)
+// `undecodable`: the entries of the list that are not UTF-8 on disk, by
+// place; they are never the renamed entry, whose valid name may list alike.
+void replaceExact(QStringList& list, const QString& from, const QString& to,
+                  const QHash<qsizetype, QByteArray>& undecodable = {})
 {
-    for (QString& s : list)
-        if (s == from)
-            s = to;
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i] == from && !undecodable.contains(i))
+            list[i] = to;
+}
+
+// The bytes on disk of an entry that is not UTF-8, moved with the renamed
+// folder `oldBytes` where it lies below it. By its bytes: a folder that is not
+// UTF-8 lists as the text of a valid one beside it.
+bool moveBytesBelow(QByteArray& native, const QByteArray& oldBytes, const QByteArray& newBytes)
+{
+    if (!native.startsWith(oldBytes) || native.size() <= oldBytes.size() || native.at(oldBytes.size()) != '/')
+        return false;
+    native = newBytes + native.mid(oldBytes.size());
+    return true;
 }
 
 } // namespace
@@ -68,24 +83,39 @@ void InPlaceRename::beforeLabelEdit(platform::ListView* list, int row, QLineEdit
 }
 
 void InPlaceRename::repathBelow(platform::ListView* list, QStringList& dirs, QStringList& files, bool rows, bool lists,
-                                const QString& oldFull, const QString& newFull)
+                                const QString& oldFull, const QString& newFull, ListedEntries* listed)
 {
+    const QByteArray oldBytes = QFile::encodeName(oldFull), newBytes = QFile::encodeName(newFull);
     if (rows)
         for (int r = 0; r < list->count(); ++r) {
             QString d = list->subItem(r, 2);
             // The directory column ends with "/"; compare it without that end.
-            if (d.endsWith(QLatin1Char('/')) && d.size() > 1) {
-                QString bare = d.chopped(1);
+            if (!d.endsWith(QLatin1Char('/')) || d.size() <= 1)
+                continue;
+            QString bare = d.chopped(1);
+            if (!list->row(r).undecodable()) {
                 if (repathBelowPrefix(bare, oldFull, newFull))
                     list->setSubItem(r, 2, bare + QLatin1Char('/'));
+                continue;
+            }
+            platform::ListRow moved = list->row(r);
+            if (moveBytesBelow(moved.native, oldBytes, newBytes) && repathBelowPrefix(bare, oldFull, newFull)) {
+                moved.cells[2] = bare + QLatin1Char('/');
+                list->model()->setRow(r, std::move(moved));
             }
         }
-    if (lists) {
-        for (QString& s : dirs)
-            repathBelowPrefix(s, oldFull, newFull);
-        for (QString& s : files)
-            repathBelowPrefix(s, oldFull, newFull);
-    }
+    if (!lists)
+        return;
+    const auto repath = [&](QStringList& paths, QHash<qsizetype, QByteArray>* undecodable) {
+        const bool any = undecodable && !undecodable->isEmpty();
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const auto native = any ? undecodable->find(i) : QHash<qsizetype, QByteArray>::iterator();
+            if (!any || native == undecodable->end() || moveBytesBelow(*native, oldBytes, newBytes))
+                repathBelowPrefix(paths[i], oldFull, newFull);
+        }
+    };
+    repath(dirs, listed ? &listed->undecodableDirs : nullptr);
+    repath(files, listed ? &listed->undecodableFiles : nullptr);
 }
 
 bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QString& typed)
@@ -107,8 +137,9 @@ bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QStr
     const QString oldFull = dir + oldName;
     const QString newFull = dir + newName;
     FileListState& s = *host_.files;
-    // A listed name that is not the entry's name on disk cannot be renamed.
-    if (isUnrenamable(s, oldFull))
+    // A listed name that is not the entry's name on disk cannot be renamed; by
+    // the row's own flag, as a valid name beside it lists alike.
+    if (list->row(row).undecodable())
         return false;
     try {
         platform::renameNoReplace(oldFull, newFull);
@@ -123,19 +154,24 @@ bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QStr
     if (dirList)
         host_.ui->setMousePointer(11);
     list->setText(row, newName);
-    replaceExact(s.lstFiles[own], oldFull, newFull);
-    replaceExact(s.lstDirs[own], oldFull, newFull);
-    replaceExact(s.lstFiles[other], oldFull, newFull);
-    replaceExact(s.lstDirs[other], oldFull, newFull);
+    // Only the Directory mode's lists (0) hold entries that are not UTF-8 on disk.
+    replaceExact(s.lstFiles[0], oldFull, newFull, s.listed.undecodableFiles);
+    replaceExact(s.lstDirs[0], oldFull, newFull, s.listed.undecodableDirs);
+    replaceExact(s.lstFiles[1], oldFull, newFull);
+    replaceExact(s.lstDirs[1], oldFull, newFull);
     for (int r = 0; r < otherList->count(); ++r)
-        if (otherList->subItem(r, 2) + otherList->text(r) == oldFull)
+        if (!otherList->row(r).undecodable() && otherList->subItem(r, 2) + otherList->text(r) == oldFull)
             otherList->setText(r, newName);
 
     const bool isDir = platform::isDirectory(newFull);
     if (isDir) {
         const bool ownBelow = !dirList || host_.readTicks().sub == 1;
-        repathBelow(list, s.lstDirs[own], s.lstFiles[own], ownBelow, ownBelow, oldFull, newFull);
-        repathBelow(otherList, s.lstDirs[other], s.lstFiles[other], true, true, oldFull, newFull);
+        ListedEntries* ownListed = own == 0 ? &s.listed : nullptr;
+        ListedEntries* otherListed = other == 0 ? &s.listed : nullptr;
+        repathBelow(list, s.lstDirs[own], s.lstFiles[own], ownBelow, ownBelow, oldFull, newFull, ownListed);
+        repathBelow(otherList, s.lstDirs[other], s.lstFiles[other], true, true, oldFull, newFull, otherListed);
+        // The renamed folder is still the one the collection's entries below it were found in.
+        moveFoundFolders(s, oldFull, newFull);
     }
 
     if (platform::entryExists(newFull, 55)) {

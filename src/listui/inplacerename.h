@@ -24,8 +24,12 @@ public:
 
 private:
     void beforeLabelEdit(platform::ListView* list, int row, QLineEdit* editor);
+    // The rows and path lists below the renamed folder `oldFull` take its new
+    // path; an entry that is not UTF-8 on disk (a row's bytes, or by its place
+    // in `listed`, the Directory mode's record) only where its bytes lie below
+    // it, and its bytes move with it.
     void repathBelow(platform::ListView* list, QStringList& dirs, QStringList& files, bool rows, bool lists,
-                     const QString& oldFull, const QString& newFull);
+                     const QString& oldFull, const QString& newFull, ListedEntries* listed);
 
     FileListHost host_;
 };

@@ -52,9 +52,9 @@ void ListCommands::open()
     const QString dir = list_->subItem(r, 2);
     const QString path = dir + list_->text(r);
     // A path that is not UTF-8 is listed with U+FFFD in place of its bytes,
-    // which are kept beside it: the entry is reached by them, and lines and
-    // boxes show them as the logs do ("\xFF").
-    const QByteArray native = directoryList_ ? host_.files->undecodable.value(path) : QByteArray();
+    // which its row keeps (a valid name beside it lists alike): the entry is
+    // reached by them, and lines and boxes show them as the logs do ("\xFF").
+    const QByteArray native = list_->row(r).native;
     const QString shown = native.isEmpty() ? path : platform::argumentText(native);
     try {
         // A row without a directory (the hint row) names no entry; it is never

@@ -103,8 +103,6 @@ PreviewInputs FrmMain::previewInputs()
     in.alwaysShowDirs = listOptions_.alwaysShowDirs;
     in.services = nameServices(in.options);
     in.yield = platform::throttledYield();
-    if (!state_.files.undecodable.isEmpty())
-        in.unrenamable = [this](const QString& path) { return isUnrenamable(state_.files, path); };
     return in;
 }
 

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -306,4 +307,182 @@ TEST_F(ListedFolderTest, AnUndoActsOnlyInTheFolderOfTheChange)
             EXPECT_EQ(now.filter("sub/"), afterRun.filter("sub/"));
         }
     }
+}
+
+// The Free Select collection has no listing: each entry is looked at in its
+// folder when it is added, and the run acts on it only in that folder. A
+// folder swapped for a link (or another folder) between the add and Rename!
+// is refused by name as in the Directory mode, nothing in what took its place
+// is renamed or changed, and after a rename run its entries leave the
+// collection, each with a line in errors.txt that names the folder.
+TEST_F(ListedFolderTest, AFreeSelectRunActsOnlyInTheFoldersItsEntriesWereFoundIn)
+{
+    bool first = true;
+    for (const Where where : {Where::Top, Where::Sub})
+        for (const Swap swap : {Swap::Link, Swap::Folder})
+            for (const Change change : {Change::Rename, Change::Attributes, Change::Dates}) {
+                SCOPED_TRACE(std::string(whereText(where)) + (swap == Swap::Link ? ", a link, " : ", a folder, ") +
+                             changeText(change));
+                QFile::remove(work());
+                ASSERT_NO_FATAL_FAILURE(makeTree(outside()));
+                ASSERT_NO_FATAL_FAILURE(makeTree(work()));
+                if (first) {
+                    start();
+                    first = false;
+                } else {
+                    QTest::mouseClick(ctl<QToolButton>("cmdDragDropClear"), Qt::LeftButton);
+                }
+                toFreeSelect({"s1.txt", "sub/s2.txt"});
+                rule(change);
+                const QStringList elsewhereBefore = stateOf(outside());
+                const QStringList listedBefore = stateOf(listedFolder(where));
+                const qsizetype logBefore = activity().size();
+                const qsizetype errorsBefore = readLines(programFolder() + "/errors.txt").size();
+                ASSERT_NO_FATAL_FAILURE(swapIn(where, swap));
+                ui.answers = {QMessageBox::Ok}; // a rename run's rebuild logs errors
+                ASSERT_NO_FATAL_FAILURE(clickAndClose("cmdExecute"));
+                ui.answers.clear();
+
+                EXPECT_EQ(stateOf(outside()), elsewhereBefore);
+                EXPECT_EQ(stateOf(listedFolder(where)), stateOf(where == Where::Sub ? outside() + "/sub" : outside()));
+                EXPECT_EQ(stateOf(spare()), listedBefore) << "the folder the entries were found in, now elsewhere";
+                QStringList expected;
+                if (where == Where::Top)
+                    expected << refusal(change, work(), "s1.txt") << refusal(change, work() + "/sub", "s2.txt");
+                else
+                    expected << refusal(change, listedFolder(where), "s2.txt");
+                EXPECT_EQ(warnings(logBefore), expected);
+                const RunState& r = w->executeState().run;
+                EXPECT_EQ(r.warningCount, expected.size());
+                EXPECT_EQ(r.filesDone, where == Where::Sub ? 1 : 0);
+                if (change == Change::Rename) {
+                    const QStringList errors = readLines(programFolder() + "/errors.txt").mid(errorsBefore);
+                    ASSERT_EQ(errors.size(), expected.size()) << errors.join("\n").toStdString();
+                    for (const QString& folder : where == Where::Top ? QStringList{work() + "/", work() + "/sub/"}
+                                                                     : QStringList{work() + "/sub/"})
+                        EXPECT_EQ(errors
+                                      .filter(": the folder " + folder +
+                                              " is no longer the one its listed entries were found in) "
+                                              "dragDropAdd: " +
+                                              folder)
+                                      .size(),
+                                  1)
+                            << errors.join("\n").toStdString();
+                    EXPECT_EQ(w->state().files.lstFiles[1],
+                              where == Where::Sub ? QStringList{work() + "/t1.txt"} : QStringList());
+                }
+                exchange(listedFolder(where), spare());
+            }
+}
+
+// A folder the run renamed is still the folder its entries were found in:
+// the next run acts in it under its new name, and an Undo's renaming back
+// keeps it too. Where another folder takes the place of the renamed one
+// before the collection is built again, that one is never taken for it: the
+// entry leaves the collection, and a second run changes nothing there.
+TEST_F(ListedFolderTest, AFreeSelectFolderTheRunRenamedKeepsWhereItsEntriesWereFound)
+{
+    struct Case {
+        const char* what;
+        bool undo;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"renamed, then a second run", false, false},
+        {"renamed, another folder in its place before the rebuild", false, true},
+        {"renamed and undone, another folder in its place before the rebuild", true, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(work());
+        ASSERT_NO_FATAL_FAILURE(makeTree(work()));
+        ASSERT_NO_FATAL_FAILURE(makeTree(outside()));
+        QDir().mkpath(outside() + "/tub");
+        writeFile("../outside/tub/t2.txt", "x");
+        if (first) {
+            start();
+            first = false;
+        } else {
+            QTest::mouseClick(ctl<QToolButton>("cmdDragDropClear"), Qt::LeftButton);
+        }
+        platform::StatusPanels* status = ctl<platform::StatusPanels>("StatusBar");
+        toFreeSelect({"sub", "sub/s2.txt"});
+        replace("s", "t"); // sub/s2.txt to tub/t2.txt
+        // The folder in the renamed one's place (tub, or sub once undone) leads to outside().
+        const QString at = work() + (c.undo ? "/sub" : "/tub");
+        const auto swapNow = [&] {
+            QFile::remove(spare());
+            QDir(spare()).removeRecursively();
+            ASSERT_TRUE(QFile::link(outside() + (c.undo ? "/sub" : "/tub"), spare()));
+            exchange(at, spare());
+        };
+        if (c.swapped && !c.undo)
+            atFirst([&] { return status->panelText("main") == "Checking Files..."; }, swapNow);
+        ui.answers = {QMessageBox::Ok};
+        ASSERT_NO_FATAL_FAILURE(clickAndClose("cmdExecute"));
+        ASSERT_TRUE(QFileInfo::exists(work() + "/tub/t2.txt") || QFileInfo::exists(spare() + "/t2.txt"));
+        if (c.undo) {
+            ASSERT_EQ(w->executeState().run.warningCount, 0);
+            atFirst([&] { return status->panelText("main") == "Checking Files..."; }, swapNow);
+            ui.answers = {QMessageBox::Yes, QMessageBox::Ok};
+            ASSERT_NO_FATAL_FAILURE(clickAndClose("cmdUndo"));
+            ASSERT_TRUE(QFileInfo::exists(spare() + "/s2.txt")) << "the folder renamed back, moved away";
+        }
+        ui.answers.clear();
+        const QString entry = at + (c.undo ? "/s2.txt" : "/t2.txt");
+        EXPECT_EQ(w->state().files.lstFiles[1].contains(entry), !c.swapped);
+        if (c.swapped) {
+            const QStringList errors = readLines(programFolder() + "/errors.txt");
+            ASSERT_FALSE(errors.isEmpty());
+            EXPECT_TRUE(errors.last().endsWith(": the folder " + at +
+                                               "/ is no longer the one its listed entries were found in) "
+                                               "dragDropAdd: " +
+                                               entry))
+                << errors.last().toStdString();
+        }
+
+        const QStringList elsewhereBefore = stateOf(outside());
+        replace("2", "3");
+        ASSERT_NO_FATAL_FAILURE(clickAndClose("cmdExecute"));
+        EXPECT_EQ(stateOf(outside()), elsewhereBefore);
+        if (!c.swapped) {
+            EXPECT_EQ(w->executeState().run.warningCount, 0) << logLines().join("\n").toStdString();
+            EXPECT_TRUE(QFileInfo::exists(work() + "/tub/t3.txt"));
+        }
+        if (c.swapped)
+            exchange(at, spare());
+    }
+}
+
+// An entry is added from a folder only where it is the folder the collection's
+// entries of that path were found in: one put in its place since is not looked
+// into, and errors.txt names it. Once no entry of the old one is left, the
+// folder at that path is taken as new.
+TEST_F(ListedFolderTest, AFreeSelectEntryIsAddedOnlyFromTheFolderItsNeighboursWereFoundIn)
+{
+    ASSERT_NO_FATAL_FAILURE(makeTree(work()));
+    ASSERT_NO_FATAL_FAILURE(makeTree(outside()));
+    writeFile("../outside/sub/other.txt", "o");
+    start();
+    toFreeSelect({"sub/s2.txt"});
+    ASSERT_NO_FATAL_FAILURE(swapIn(Where::Sub, Swap::Link));
+    toFreeSelect({"sub/other.txt"});
+    const FileListState& s = w->state().files;
+    EXPECT_EQ(s.lstFiles[1], QStringList{work() + "/sub/s2.txt"});
+    const QStringList errors = readLines(programFolder() + "/errors.txt");
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.last().endsWith(
+        "(Path/File access error: the folder " + work() +
+        "/sub/ is no longer the one its listed entries were found in) dragDropAdd: " + work() + "/sub/other.txt"))
+        << errors.last().toStdString();
+
+    auto* rows = ctl<platform::ListView>("lwDragDrop");
+    ASSERT_EQ(rows->count(), 1);
+    rows->setSelected(0, true);
+    QTest::mouseClick(ctl<QToolButton>("cmdDragDropDel"), Qt::LeftButton);
+    ASSERT_EQ(s.lstFiles[1], QStringList());
+    toFreeSelect({"sub/other.txt"});
+    EXPECT_EQ(s.lstFiles[1], QStringList{work() + "/sub/other.txt"});
+    exchange(listedFolder(Where::Sub), spare());
 }

@@ -405,13 +405,16 @@ TEST_F(FileListTest, ANameThatIsNotUtf8IsListedButNeverRenamed)
     ASSERT_EQ(files.lstFiles[0].size(), 2);
     const QString listed = files.lstFiles[0][0];
     EXPECT_TRUE(listed.contains(QChar(QChar::ReplacementCharacter)));
-    EXPECT_TRUE(isUnrenamable(files, listed));
-    EXPECT_FALSE(isUnrenamable(files, files.lstFiles[0][1]));
+    ASSERT_TRUE(undecodableAt(files.listed, false, 0));
+    EXPECT_EQ(*undecodableAt(files.listed, false, 0), bad);
+    EXPECT_FALSE(undecodableAt(files.listed, false, 1));
     const QStringList errors = readLines(logs->errorFile());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("not valid UTF-8")) << errors[0].toStdString();
     ASSERT_EQ(lwDirectory->count(), 2);
     EXPECT_EQ(lwDirectory->subItem(0, 3), "5 bytes") << "queried by its bytes on disk";
+    EXPECT_EQ(lwDirectory->row(0).native, bad) << "its row carries them";
+    EXPECT_TRUE(lwDirectory->row(1).native.isEmpty());
     ::unlink(bad.constData()); // the clean-up works on decoded names
 }
 

@@ -152,6 +152,7 @@ void ListModel::swapRows(int a, int b, int lastCell)
     std::swap(x.largeIcon, y.largeIcon);
     std::swap(x.isDir, y.isDir);
     std::swap(x.sizeBytes, y.sizeBytes);
+    std::swap(x.native, y.native);
     for (int c = 0; c <= std::min(lastCell, 9); ++c)
         std::swap(x.cells[size_t(c)], y.cells[size_t(c)]);
     markChanged(a);

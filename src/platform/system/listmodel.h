@@ -2,6 +2,7 @@
 #include <array>
 #include <functional>
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QHash>
 #include <QPixmap>
 #include <QStringList>
@@ -37,7 +38,12 @@ struct ListRow {
     qint16 largeIcon = 0;
     bool isDir = false;    // directories sort before files
     qint64 sizeBytes = -1; // "Size" sorts by bytes, also past 100 GB
+    // The entry's path as its bytes on disk where the cells cannot give it back
+    // (a name that is not UTF-8 shows U+FFFD in their place, as a valid name
+    // beside it may); empty otherwise.
+    QByteArray native;
     const QString& text() const { return cells[0]; }
+    bool undecodable() const { return !native.isEmpty(); }
 };
 
 struct ListColumn {
@@ -83,8 +89,9 @@ public:
     // Always marked: the picture behind an unchanged index may be new.
     void setIcons(int row, qint16 smallIcon, qint16 largeIcon);
     void setRow(int row, ListRow r);
-    // Trades the two rows' icons, sort data and cells 0..lastCell; the rows
-    // themselves stay where they are (a data change, not a move).
+    // Trades the two rows' icons, sort data, bytes on disk and cells
+    // 0..lastCell; the rows themselves stay where they are (a data change,
+    // not a move).
     void swapRows(int a, int b, int lastCell = 9);
     void flush();
 
