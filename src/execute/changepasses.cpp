@@ -31,13 +31,6 @@ QString letters(int a)
     return t.mid(1, 4);
 }
 
-// The listing's record of the entries the pass walks: the Directory mode's
-// own, none for the Free Select collection.
-ListedEntries listedOf(const ExecuteHost& h)
-{
-    return h.mode() == 0 ? h.files->listed : ListedEntries{};
-}
-
 // The open folder `dir` for a change of one of its entries: the very folder
 // the entry was listed in (or its change made in), else failure.
 int folderFor(ExecuteHost& h, const QString& dir, const std::optional<platform::FileId>& id)
@@ -162,7 +155,7 @@ void executeAttributes(ExecuteHost& h)
     const qint16 fm = h.mode();
     const QStringList files = h.files->lstFiles[fm];
     const QStringList dirs = h.files->lstDirs[fm];
-    const ListedEntries listed = listedOf(h);
+    const ListedEntries listed = listedEntriesOf(h);
     bool going = true;
     for (qsizetype i = 0; going && i < files.size(); ++i)
         going = changeAttributes(h, o, files[i], false, listed, i);
@@ -185,7 +178,7 @@ void executeDates(ExecuteHost& h)
     const QString newTime = o.useTime == 1 ? o.timeText : QString();
     const bool ticked[3] = {o.setCreated == 1, o.setAccessed == 1, o.setModified == 1};
     const QStringList files = h.files->lstFiles[h.mode()];
-    const ListedEntries listed = listedOf(h);
+    const ListedEntries listed = listedEntriesOf(h);
     OldFileDates old;
     for (qsizetype place = 0; place < files.size(); ++place) {
         const QString& path = files[place];

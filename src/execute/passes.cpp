@@ -107,6 +107,11 @@ bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable)
     return false;
 }
 
+ListedEntries listedEntriesOf(const ExecuteHost& h)
+{
+    return h.mode() == 0 ? h.files->listed : ListedEntries{};
+}
+
 std::optional<platform::FileId> expectedFolder(const ExecuteHost& h, const ListedEntries& listed, bool isDir,
                                                qsizetype place, const QString& dir)
 {
@@ -124,7 +129,7 @@ void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const
     // Copies: the lists keep the entries' old paths for the whole pass.
     const QStringList files = h.files->lstFiles[fm];
     const QStringList dirs = withDirs ? h.files->lstDirs[fm] : QStringList();
-    const ListedEntries listed = fm == 0 ? h.files->listed : ListedEntries{};
+    const ListedEntries listed = listedEntriesOf(h);
     try {
         if (walk(h, files, false, newName, listed) && withDirs)
             walk(h, dirs, true, newName, listed);

@@ -30,6 +30,10 @@ void runRenamePass(ExecuteHost& h, const QString& passName, bool withDirs, const
 // kept for the rebuild.
 bool isPathSelected(ExecuteHost& h, const QString& fullPath, bool undecodable);
 
+// The listing's record of the entries a pass walks: the Directory mode's
+// own, none for the Free Select collection. A copy, as the pass's lists are.
+ListedEntries listedEntriesOf(const ExecuteHost& h);
+
 // The folder `dir` must be to act on the entry at `place` of the current file
 // mode's lists: the one the listing read it in (Directory mode, `listed`), or
 // the one it was found in when it was added to the Free Select collection;

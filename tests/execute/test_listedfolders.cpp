@@ -166,6 +166,27 @@ protected:
                "/> is no longer the one listed, nothing is changed in it...";
     }
     QStringList warnings(qsizetype from) { return activity().mid(from).filter("WARNING"); }
+    // After a run whose folder at `where` was swapped: nothing changed in what
+    // took its place nor in the folder listed, now at spare(); a warning for
+    // each entry of the swapped folders, and only the entry of the working
+    // folder done where just the subfolder was swapped. Returns the warnings.
+    QStringList expectRefusedOnly(Where where, Change change, const QStringList& elsewhereBefore,
+                                  const QStringList& listedBefore, qsizetype logBefore)
+    {
+        EXPECT_EQ(stateOf(outside()), elsewhereBefore);
+        EXPECT_EQ(stateOf(listedFolder(where)), stateOf(where == Where::Sub ? outside() + "/sub" : outside()));
+        EXPECT_EQ(stateOf(spare()), listedBefore) << "the folder listed, now elsewhere";
+        QStringList expected;
+        if (where == Where::Top)
+            expected << refusal(change, work(), "s1.txt") << refusal(change, work() + "/sub", "s2.txt");
+        else
+            expected << refusal(change, listedFolder(where), "s2.txt");
+        EXPECT_EQ(warnings(logBefore), expected);
+        const RunState& r = w->executeState().run;
+        EXPECT_EQ(r.warningCount, expected.size());
+        EXPECT_EQ(r.filesDone, where == Where::Sub ? 1 : 0);
+        return expected;
+    }
     void clickAndClose(const char* button)
     {
         w->updateExecuteButton();
@@ -212,21 +233,9 @@ TEST_F(ListedFolderTest, ARunActsInNoFolderPutInPlaceOfOneItListed)
                 ASSERT_NO_FATAL_FAILURE(clickAndClose("cmdExecute"));
 
                 // What took its place: outside() through the link, or a copy of it.
-                EXPECT_EQ(stateOf(outside()), elsewhereBefore);
-                EXPECT_EQ(stateOf(listedFolder(where)), stateOf(where == Where::Sub ? outside() + "/sub" : outside()));
-                EXPECT_EQ(stateOf(spare()), listedBefore) << "the folder listed, now elsewhere";
-
-                QStringList expected;
-                if (where == Where::Top)
-                    expected << refusal(change, work(), "s1.txt") << refusal(change, work() + "/sub", "s2.txt");
-                else
-                    expected << refusal(change, listedFolder(where), "s2.txt");
-                EXPECT_EQ(warnings(logBefore), expected);
-                const RunState& r = w->executeState().run;
-                EXPECT_EQ(r.warningCount, expected.size());
-                EXPECT_EQ(exitStatusFor(r.outcome), 1);
+                expectRefusedOnly(where, change, elsewhereBefore, listedBefore, logBefore);
+                EXPECT_EQ(exitStatusFor(w->executeState().run.outcome), 1);
                 // The working folder was still the one listed where only its subfolder was swapped.
-                EXPECT_EQ(r.filesDone, where == Where::Sub ? 1 : 0);
                 if (where == Where::Sub) {
                     EXPECT_NE(stateOf(work()).filter(topFile), topBefore);
                 }
@@ -343,18 +352,7 @@ TEST_F(ListedFolderTest, AFreeSelectRunActsOnlyInTheFoldersItsEntriesWereFoundIn
                 ASSERT_NO_FATAL_FAILURE(clickAndClose("cmdExecute"));
                 ui.answers.clear();
 
-                EXPECT_EQ(stateOf(outside()), elsewhereBefore);
-                EXPECT_EQ(stateOf(listedFolder(where)), stateOf(where == Where::Sub ? outside() + "/sub" : outside()));
-                EXPECT_EQ(stateOf(spare()), listedBefore) << "the folder the entries were found in, now elsewhere";
-                QStringList expected;
-                if (where == Where::Top)
-                    expected << refusal(change, work(), "s1.txt") << refusal(change, work() + "/sub", "s2.txt");
-                else
-                    expected << refusal(change, listedFolder(where), "s2.txt");
-                EXPECT_EQ(warnings(logBefore), expected);
-                const RunState& r = w->executeState().run;
-                EXPECT_EQ(r.warningCount, expected.size());
-                EXPECT_EQ(r.filesDone, where == Where::Sub ? 1 : 0);
+                const QStringList expected = expectRefusedOnly(where, change, elsewhereBefore, listedBefore, logBefore);
                 if (change == Change::Rename) {
                     const QStringList errors = readLines(programFolder() + "/errors.txt").mid(errorsBefore);
                     ASSERT_EQ(errors.size(), expected.size()) << errors.join("\n").toStdString();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -542,7 +543,7 @@ static int readDosBits(const QByteArray& p, bool* present)
 // getxattrat, setxattrat and removexattrat (Linux 6.13) take a name relative
 // to an open directory, and fchmodat2 (Linux 6.6) a flag that follows no link.
 // The C library does not wrap them yet; the numbers are the same on every
-// architecture but alpha.
+// architecture but alpha, where this build calls none of them.
 #if defined(__linux__) && !defined(__alpha__)
 #ifndef SYS_getxattrat
 #define SYS_getxattrat 464
@@ -556,12 +557,44 @@ static int readDosBits(const QByteArray& p, bool* present)
 #ifndef SYS_fchmodat2
 #define SYS_fchmodat2 452
 #endif
-#define VX_HAVE_GETXATTRAT 1
+constexpr long kGetxattrat = SYS_getxattrat, kSetxattrat = SYS_setxattrat, kRemovexattrat = SYS_removexattrat,
+               kFchmodat2 = SYS_fchmodat2;
+template <class... Args> static long callNumber(long number, Args... args)
+{
+    return ::syscall(number, args...);
+}
+#else
+constexpr long kGetxattrat = 0, kSetxattrat = 0, kRemovexattrat = 0, kFchmodat2 = 0;
+template <class... Args> static long callNumber(long, Args...)
+{
+    errno = ENOSYS;
+    return -1;
+}
 #endif
 
 static std::atomic<bool> getxattratMissing{false};
 static std::atomic<bool> xattrWritesAtMissing{false};
 static std::atomic<bool> fchmodat2Missing{false};
+
+// The call `number` where the kernel has it: its result (-1 with errno), or
+// nullopt where the caller's other way must serve. An older kernel does not
+// know the call (ENOSYS): it is not tried again. A sandbox may refuse a call
+// it does not know (EPERM), which may also be the file's own answer: the
+// other way then gives the file's answer, and where `refusedMeansMissing` (a
+// read, which a file does not refuse so) the call is not tried again either.
+template <class... Args>
+static std::optional<long> callWhereKnown(std::atomic<bool>& missing, bool refusedMeansMissing, long number,
+                                          Args... args)
+{
+    if (missing.load(std::memory_order_relaxed))
+        return std::nullopt;
+    const long r = callNumber(number, args...);
+    if (r >= 0 || (errno != ENOSYS && errno != EPERM))
+        return r;
+    if (errno == ENOSYS || refusedMeansMissing)
+        missing.store(true, std::memory_order_relaxed);
+    return std::nullopt;
+}
 
 // What the *xattrat calls take besides the names.
 struct XattrArgs {
@@ -570,22 +603,19 @@ struct XattrArgs {
     std::uint32_t flags;
 };
 
+// getxattrat for the attribute of the entry `name` of `dirFd`, the entry itself never followed.
+static std::optional<long> getxattratCall(int dirFd, const QByteArray& name, char* buf, size_t size)
+{
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(buf), std::uint32_t(size), 0};
+    return callWhereKnown(getxattratMissing, true, kGetxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW,
+                          kDosAttrib, &args, sizeof args);
+}
+
 static int readDosBitsAt(int dirFd, const QByteArray& dirPath, const QByteArray& name, bool* present)
 {
     char buf[256];
-#ifdef VX_HAVE_GETXATTRAT
-    if (!getxattratMissing.load(std::memory_order_relaxed)) {
-        XattrArgs args{reinterpret_cast<std::uintptr_t>(buf), std::uint32_t(sizeof buf - 1), 0};
-        const long n =
-            ::syscall(SYS_getxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
-        // An older kernel does not know the call; a sandbox may refuse it.
-        if (n >= 0 || (errno != ENOSYS && errno != EPERM))
-            return parseDosBits(buf, ssize_t(n), present);
-        getxattratMissing.store(true, std::memory_order_relaxed);
-    }
-#else
-    Q_UNUSED(dirFd);
-#endif
+    if (const std::optional<long> n = getxattratCall(dirFd, name, buf, sizeof buf - 1))
+        return parseDosBits(buf, ssize_t(*n), present);
     return readDosBits(dirPath + name, present);
 }
 
@@ -600,63 +630,34 @@ static QByteArray throughDescriptor(int dirFd, const QByteArray& name)
 // The attribute of the entry `name` of `dirFd`, the entry itself never followed.
 static ssize_t getDosAttribAt(int dirFd, const QByteArray& name, char* buf, size_t size)
 {
-#ifdef VX_HAVE_GETXATTRAT
-    if (!getxattratMissing.load(std::memory_order_relaxed)) {
-        XattrArgs args{reinterpret_cast<std::uintptr_t>(buf), std::uint32_t(size), 0};
-        const long n =
-            ::syscall(SYS_getxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
-        if (n >= 0 || (errno != ENOSYS && errno != EPERM))
-            return ssize_t(n);
-        getxattratMissing.store(true, std::memory_order_relaxed);
-    }
-#endif
+    if (const std::optional<long> n = getxattratCall(dirFd, name, buf, size))
+        return ssize_t(*n);
     return lgetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, buf, size);
 }
 
-// A refusal (EPERM) may be a sandbox's answer to a call it does not know, or
-// the file's own; the path through /proc then gives the file's answer.
 static int setDosAttribAt(int dirFd, const QByteArray& name, const char* value, size_t size)
 {
-#ifdef VX_HAVE_GETXATTRAT
-    if (!xattrWritesAtMissing.load(std::memory_order_relaxed)) {
-        XattrArgs args{reinterpret_cast<std::uintptr_t>(value), std::uint32_t(size), 0};
-        const long r =
-            ::syscall(SYS_setxattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args);
-        if (r == 0 || (errno != ENOSYS && errno != EPERM))
-            return int(r);
-        if (errno == ENOSYS)
-            xattrWritesAtMissing.store(true, std::memory_order_relaxed);
-    }
-#endif
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(value), std::uint32_t(size), 0};
+    if (const std::optional<long> r = callWhereKnown(xattrWritesAtMissing, false, kSetxattrat, dirFd, name.constData(),
+                                                     AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args))
+        return int(*r);
     return lsetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, value, size, 0);
 }
 
 static int removeDosAttribAt(int dirFd, const QByteArray& name)
 {
-#ifdef VX_HAVE_GETXATTRAT
-    if (!xattrWritesAtMissing.load(std::memory_order_relaxed)) {
-        const long r = ::syscall(SYS_removexattrat, dirFd, name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib);
-        if (r == 0 || (errno != ENOSYS && errno != EPERM))
-            return int(r);
-        if (errno == ENOSYS)
-            xattrWritesAtMissing.store(true, std::memory_order_relaxed);
-    }
-#endif
+    if (const std::optional<long> r = callWhereKnown(xattrWritesAtMissing, false, kRemovexattrat, dirFd,
+                                                     name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib))
+        return int(*r);
     return lremovexattr(throughDescriptor(dirFd, name).constData(), kDosAttrib);
 }
 
 // The mode of the entry `name` of `dirFd`; a link there is refused, never followed.
 static int chmodAt(int dirFd, const QByteArray& name, mode_t mode)
 {
-#ifdef VX_HAVE_GETXATTRAT
-    if (!fchmodat2Missing.load(std::memory_order_relaxed)) {
-        const long r = ::syscall(SYS_fchmodat2, dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
-        if (r == 0 || (errno != ENOSYS && errno != EPERM))
-            return int(r);
-        if (errno == ENOSYS)
-            fchmodat2Missing.store(true, std::memory_order_relaxed);
-    }
-#endif
+    if (const std::optional<long> r =
+            callWhereKnown(fchmodat2Missing, false, kFchmodat2, dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW))
+        return int(*r);
     // The C library follows no link with this flag either (it goes through /proc).
     return ::fchmodat(dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
 }
