@@ -2,17 +2,30 @@
 #include "platform/system/fileops.h"
 #include "test_support.h"
 
+#include <cstddef>
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
-class FileOpsTest : public TempEnv {};
+class FileOpsTest : public TempEnv {
+protected:
+    void changeInOpenDirectory();
+};
 
 static int failureOf(const std::function<void()>& f)
 {
@@ -423,10 +436,8 @@ TEST_F(FileOpsTest, ABaseDirectoryActsOnlyInTheDirectoryExpectedThere)
 // The changes relative to an open directory take one entry of it and follow
 // no link: a link in the entry's place is refused or changed itself, never
 // what it leads to, and a name with levels is refused.
-TEST_F(FileOpsTest, ChangesInAnOpenDirectoryFollowNoLink)
+void FileOpsTest::changeInOpenDirectory()
 {
-    if (!userXattrsWork(work()))
-        GTEST_SKIP() << "no user extended attributes here";
     const QString outside = root() + "/outside";
     QDir().mkpath(outside);
     const QString target = outside + "/t.txt";
@@ -463,4 +474,68 @@ TEST_F(FileOpsTest, ChangesInAnOpenDirectoryFollowNoLink)
     }
     EXPECT_EQ(targetState(), before);
     ::close(fd);
+}
+
+TEST_F(FileOpsTest, ChangesInAnOpenDirectoryFollowNoLink)
+{
+    if (!userXattrsWork(work()))
+        GTEST_SKIP() << "no user extended attributes here";
+    changeInOpenDirectory();
+}
+
+namespace {
+
+// Has the system calls newer than Linux 6.1 that take a name relative to a
+// directory (fchmodat2, setxattrat, getxattrat, removexattrat) answer ENOSYS
+// in this thread, as an older kernel does.
+bool refuseNewerCalls()
+{
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const unsigned number : {452u, 463u, 464u, 466u}) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, number, 0, 1));
+        filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+} // namespace
+
+// Run by the test below in a process of its own without /proc.
+TEST_F(FileOpsTest, DISABLED_ChangesInAnOpenDirectoryOnAnOlderKernelWithoutProc)
+{
+    ASSERT_FALSE(QFileInfo::exists("/proc/self/fd"));
+    ASSERT_TRUE(refuseNewerCalls());
+    ASSERT_EQ(::syscall(452, AT_FDCWD, ".", 0755, AT_SYMLINK_NOFOLLOW), -1);
+    ASSERT_EQ(errno, ENOSYS);
+    if (!userXattrsWork(work()))
+        GTEST_SKIP() << "no user extended attributes here";
+    changeInOpenDirectory();
+}
+
+// An older kernel (Linux 6.1 has none of the calls relative to a directory
+// that follow no link) in a chroot or a container without /proc: the changes
+// are still made, and still follow no link.
+TEST_F(FileOpsTest, ChangesInAnOpenDirectoryOnAnOlderKernelWithoutProc)
+{
+#ifdef __SANITIZE_ADDRESS__
+    // A sanitizer build finds no bounds of the stack without /proc, and takes
+    // the unwinding of a failure for an overflow.
+    GTEST_SKIP() << "not under a sanitizer";
+#endif
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty())
+        GTEST_SKIP() << "no unshare";
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(unshare,
+                withoutProcArguments(
+                    {QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                     "--gtest_filter=FileOpsTest.DISABLED_ChangesInAnOpenDirectoryOnAnOlderKernelWithoutProc"}));
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QByteArray out = child.readAll();
+    if (child.exitCode() == 77 || out.startsWith("unshare:"))
+        GTEST_SKIP() << "no mount namespace here: " << out.toStdString();
+    EXPECT_TRUE(child.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }

@@ -627,12 +627,58 @@ static QByteArray throughDescriptor(int dirFd, const QByteArray& name)
     return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(dirFd) + '/' + name;
 }
 
+// Where a call through /proc failed: whether that is because the system
+// shows no /proc (a chroot or a container without it).
+static bool withoutProcFds(long result)
+{
+    if (result >= 0)
+        return false;
+    const int err = errno;
+    const bool missing = ::access("/proc/self/fd", F_OK) != 0;
+    errno = err;
+    return missing;
+}
+
+// The last way, for an older kernel without /proc: `call` on a descriptor of
+// the entry `name` of `dirFd` itself, opened without following it, and only
+// a regular file or a directory (a device is never opened). A link, and any
+// other kind of entry, fails with EOPNOTSUPP, as the C library's calls that
+// follow no link answer for a link.
+template <class Call> static long onOpenedEntry(int dirFd, const QByteArray& name, Call&& call)
+{
+    const auto plain = [](mode_t m) { return S_ISREG(m) || S_ISDIR(m); };
+    struct stat st {};
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!plain(st.st_mode)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    long r = -1;
+    if (::fstat(fd, &st) == 0) {
+        if (plain(st.st_mode))
+            r = call(fd);
+        else
+            errno = EOPNOTSUPP;
+    }
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return r;
+}
+
 // The attribute of the entry `name` of `dirFd`, the entry itself never followed.
 static ssize_t getDosAttribAt(int dirFd, const QByteArray& name, char* buf, size_t size)
 {
     if (const std::optional<long> n = getxattratCall(dirFd, name, buf, size))
         return ssize_t(*n);
-    return lgetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, buf, size);
+    const ssize_t n = lgetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, buf, size);
+    if (!withoutProcFds(n))
+        return n;
+    return ssize_t(onOpenedEntry(dirFd, name, [&](int fd) { return long(fgetxattr(fd, kDosAttrib, buf, size)); }));
 }
 
 static int setDosAttribAt(int dirFd, const QByteArray& name, const char* value, size_t size)
@@ -641,7 +687,10 @@ static int setDosAttribAt(int dirFd, const QByteArray& name, const char* value, 
     if (const std::optional<long> r = callWhereKnown(xattrWritesAtMissing, false, kSetxattrat, dirFd, name.constData(),
                                                      AT_SYMLINK_NOFOLLOW, kDosAttrib, &args, sizeof args))
         return int(*r);
-    return lsetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, value, size, 0);
+    const int r = lsetxattr(throughDescriptor(dirFd, name).constData(), kDosAttrib, value, size, 0);
+    if (!withoutProcFds(r))
+        return r;
+    return int(onOpenedEntry(dirFd, name, [&](int fd) { return long(fsetxattr(fd, kDosAttrib, value, size, 0)); }));
 }
 
 static int removeDosAttribAt(int dirFd, const QByteArray& name)
@@ -649,7 +698,10 @@ static int removeDosAttribAt(int dirFd, const QByteArray& name)
     if (const std::optional<long> r = callWhereKnown(xattrWritesAtMissing, false, kRemovexattrat, dirFd,
                                                      name.constData(), AT_SYMLINK_NOFOLLOW, kDosAttrib))
         return int(*r);
-    return lremovexattr(throughDescriptor(dirFd, name).constData(), kDosAttrib);
+    const int r = lremovexattr(throughDescriptor(dirFd, name).constData(), kDosAttrib);
+    if (!withoutProcFds(r))
+        return r;
+    return int(onOpenedEntry(dirFd, name, [](int fd) { return long(fremovexattr(fd, kDosAttrib)); }));
 }
 
 // The mode of the entry `name` of `dirFd`; a link there is refused, never followed.
@@ -659,7 +711,10 @@ static int chmodAt(int dirFd, const QByteArray& name, mode_t mode)
             callWhereKnown(fchmodat2Missing, false, kFchmodat2, dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW))
         return int(*r);
     // The C library follows no link with this flag either (it goes through /proc).
-    return ::fchmodat(dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
+    const int r = ::fchmodat(dirFd, name.constData(), mode, AT_SYMLINK_NOFOLLOW);
+    if (!withoutProcFds(r))
+        return r;
+    return int(onOpenedEntry(dirFd, name, [mode](int fd) { return long(::fchmod(fd, mode)); }));
 }
 
 static void writeDosBitsAt(int dirFd, const QByteArray& name, int bits)
