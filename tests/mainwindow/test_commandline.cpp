@@ -1514,7 +1514,16 @@ TEST_F(CommandLineTest, APlatformWhoseTrialNeverAnswersIsGivenUpOn)
     if (child.isEmpty()) {
         ADD_FAILURE() << "no trial was seen";
     } else {
-        EXPECT_TRUE(readText("/proc/" + child + "/limits").contains(QRegularExpression("Max core file size +0 +0 ")));
+        // The child sets its limit just after the fork, so it may be seen first with the parent's.
+        const QRegularExpression noCore("Max core file size +0 +0 ");
+        bool limited = false;
+        for (;;) {
+            const QString limits = readText("/proc/" + child + "/limits");
+            limited = limits.contains(noCore);
+            if (limited || limits.isEmpty() || processes.front()->waitForFinished(20))
+                break;
+        }
+        EXPECT_TRUE(limited);
         struct stat st {};
         if (::geteuid() != 0 && ::stat(QFile::encodeName("/proc/" + child).constData(), &st) == 0) {
             EXPECT_EQ(st.st_uid, 0u) << "the kernel shows a process that may not dump as root's";
