@@ -113,17 +113,26 @@ void rekeyIcons(ExecuteHost& h, const QString& from, const QString& to)
         index->insert(to, moved);
 }
 
+// What made a call fail, in the system's words where it gave an errno.
+QString causeOf(const platform::Failure& f)
+{
+    return f.systemError() != 0 ? qt_error_string(f.systemError()) : f.description();
+}
+
 // The warning of a failed rename. Without a reason of the caller's, the
-// reason is looked up: the new name taken, or else a plain skip. A note of
-// the caller's follows the new name, before the reason.
+// reason is looked up: the new name taken, or else a skip with the cause of
+// the rename's `failure` where there is one. A note of the caller's follows
+// the new name, before the reason.
 void warn(ExecuteHost& h, Kind kind, const QString& oldName, const QString& newName, const QString& dir,
-          QString reason = {}, const QString& note = {})
+          QString reason = {}, const QString& note = {}, const platform::Failure* failure = nullptr)
 {
     if (freeSelectUpkeep(h))
         addRebuild(h, kind, dir + oldName);
-    if (reason.isEmpty())
-        reason = h.run().baseDir.entryInfoBelow(dir, newName) ? QStringLiteral("Filename already exists...")
-                                                              : QStringLiteral("Skipping...");
+    if (reason.isEmpty() && h.run().baseDir.entryInfoBelow(dir, newName))
+        reason = QStringLiteral("Filename already exists...");
+    else if (reason.isEmpty())
+        reason = failure ? QStringLiteral("Skipping... (") + causeOf(*failure) + QLatin1Char(')')
+                         : QStringLiteral("Skipping...");
     if (!note.isEmpty())
         reason = note + QLatin1Char(' ') + reason;
     const QString head = QString::fromLatin1(textsFor(kind).warning);
@@ -275,8 +284,8 @@ bool renameEntry(ExecuteHost& h, Kind kind, const QString& oldName, QString& new
     const QString newPath = dir + newName;
     try {
         h.run().baseDir.renameNoReplace(dir, oldName, newName);
-    } catch (const platform::Failure&) {
-        warn(h, kind, oldName, newName, dir, replacedFolderReason(h, dir));
+    } catch (const platform::Failure& f) {
+        warn(h, kind, oldName, newName, dir, replacedFolderReason(h, dir), {}, &f);
         return false;
     }
     if (kind == Kind::Dir)

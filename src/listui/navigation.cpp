@@ -154,6 +154,12 @@ void Navigation::txtPath_LostFocus()
         setPathColour(false);
         return;
     }
+    // The box shows the folder a "." or ".." level names, so the text still
+    // names it once a run renames a level it was typed through.
+    if (const QString named = folderText(text); named != text) {
+        text = named;
+        txtPath_->setEditText(text);
+    }
     reload();
     if (s.listedDirectory != txtPath_->currentText())
         setPathColour(false);

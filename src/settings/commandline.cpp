@@ -2,6 +2,7 @@
 #include "settings/storeforms.h"
 
 #include "platform/system/arguments.h"
+#include "platform/system/ownfiles.h"
 #include "platform/system/wildcard.h"
 
 #include <algorithm>
@@ -236,7 +237,10 @@ CommandLine scanCommandLine(const QStringList& arguments)
     return line;
 }
 
-StartPath splitStartPath(const QString& pathText)
+namespace {
+
+// The start path as the text names it, its directory as typed.
+StartPath splitTypedStartPath(const QString& pathText)
 {
     StartPath start{pathText, QString()};
     if (start.path.isEmpty())
@@ -272,6 +276,41 @@ StartPath splitStartPath(const QString& pathText)
         start.pattern.clear();
     }
     return start;
+}
+
+} // namespace
+
+StartPath splitStartPath(const QString& pathText)
+{
+    StartPath start = splitTypedStartPath(pathText);
+    if (!start.path.isEmpty() && directoryListable(start.path))
+        start.path = folderText(start.path);
+    return start;
+}
+
+QString folderText(const QString& directory)
+{
+    if (!QDir::isAbsolutePath(directory))
+        return directory;
+    QStringList levels;
+    bool up = false;
+    for (const QString& level : directory.split(u'/', Qt::SkipEmptyParts)) {
+        if (level == QLatin1String("."))
+            continue;
+        up = up || level == QLatin1String("..");
+        levels.append(level);
+    }
+    const QString text = levels.isEmpty() ? QStringLiteral("/") : u'/' + levels.join(u'/') + u'/';
+    if (!up)
+        return text;
+    QByteArray folder;
+    if (platform::namedFolderWithCare(QFile::encodeName(text), folder) != 0)
+        return text;
+    // A link's text that is not UTF-8 could not be typed back: left to the read.
+    const QString named = QFile::decodeName(folder);
+    if (QFile::encodeName(named) != folder)
+        return text;
+    return named.endsWith(u'/') ? named : named + u'/';
 }
 
 bool directoryListable(const QString& directory)

@@ -44,8 +44,17 @@ struct StartPath {
 // A text ending in "/", "//" or "/." names a folder: its last part is that
 // directory when it names one exactly or so in another letter case; else the
 // text, ending in one "/", is no directory to list and never a pattern.
-// "/", a text of slashes only and "/." are the root.
+// "/", a text of slashes only and "/." are the root. A directory that can be
+// listed is written as the folder it names (folderText).
 StartPath splitStartPath(const QString& pathText);
+
+// A directory text written as the folder it names, ending in "/": doubled
+// slashes and "." levels dropped, and each ".." level taken as the system
+// takes it (namedFolderWithCare), so that the text still names the folder
+// once a level before the ".." is renamed. A text whose ".." levels lead to
+// no folder, or not without following a link another user may change (as
+// root), keeps them: the read then says why. A relative text is left as it is.
+QString folderText(const QString& directory);
 
 // Whether a directory text names a directory that can be listed.
 bool directoryListable(const QString& directory);

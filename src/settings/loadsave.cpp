@@ -216,7 +216,7 @@ private:
         if (!text.isEmpty() && !text.endsWith(u'/'))
             text += u'/';
         // A stored directory that has since gone is simply forgotten.
-        s_.storedPath = !text.isEmpty() && directoryListable(text) ? text : QString();
+        s_.storedPath = !text.isEmpty() && directoryListable(text) ? folderText(text) : QString();
     }
 
     // Values that size reads and allocations must stay within.

@@ -654,7 +654,7 @@ TEST_F(PiecesTest, RenameFileOutcomes)
 
     EXPECT_EQ(b->report.lines,
               (QStringList{"WARNING: Couldn't rename file <a.txt> as <taken.txt> Filename already exists...",
-                           "WARNING: Couldn't rename file <missing.txt> as <new.txt> Skipping...",
+                           "WARNING: Couldn't rename file <missing.txt> as <new.txt> Skipping... (File not found)",
                            "File Renamed: a.txt --> A b.txt", "File Renamed: A b.txt --> a?.txt"}));
     EXPECT_EQ(b->report.files, "2 Files Renamed.");
     EXPECT_EQ(b->report.warnings, "2 Warnings.");

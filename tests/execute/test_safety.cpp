@@ -112,7 +112,7 @@ TEST_F(SafetyTest, ALevelThatIsALinkIsNeverEnteredWhereverItPoints)
         EXPECT_TRUE(exists(c.kept)) << c.kept;
         EXPECT_EQ(outsideEntries(), QStringList()) << c.kept;
         EXPECT_TRUE(logLines().last().startsWith("WARNING: Couldn't rename file <")) << logLines().last().toStdString();
-        EXPECT_TRUE(logLines().last().endsWith("Skipping...")) << logLines().last().toStdString();
+        EXPECT_TRUE(logLines().last().endsWith("Skipping... (Not a directory)")) << logLines().last().toStdString();
         EXPECT_FALSE(ctl<QPushButton>("cmdUndo")->isEnabled());
         closeLog();
     }

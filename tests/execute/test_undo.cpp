@@ -1,6 +1,7 @@
 // Attribute and date runs, the enumeration pass and Undo, end to end.
 #include "execute/filetimes.h"
 #include "filelist/swaplistitems.h"
+#include "platform/settingsfile/settingsstore.h"
 #include "platform/system/datetext.h"
 #include "platform/system/fileops.h"
 #include "run_fixture.h"
@@ -9,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <QDirIterator>
 #include <QSignalBlocker>
 #include <sys/xattr.h>
 
@@ -94,6 +96,118 @@ TEST_F(UndoTest, ARenameRunUndoneRestoresNamesAndStatistics)
     EXPECT_FALSE(ctl<QPushButton>("cmdUndo")->isEnabled());
     EXPECT_TRUE(activity().contains("File Renamed: " + work() + "/b1.txt --> " + work() + "/a1.txt"))
         << activity().join("\n").toStdString();
+}
+
+// A folder given with a ".." level, typed into the path box, given with /p or
+// stored from the last start, is the folder it names: a run that renames the
+// level typed before the ".." keeps its list, and its Undo gives every name back.
+TEST_F(UndoTest, ARunAndItsUndoInAFolderGivenThroughDotDotGiveEveryNameBack)
+{
+    enum class Given { Typed, CommandLine, Stored };
+    const QString given = work() + "/inbox/..";
+    const QStringList before = {"inbox", "inbox/mail.txt", "inbox/sub", "inbox/sub/note.txt", "other.txt"};
+    const QStringList after = {"INBOX", "INBOX/MAIL.txt", "INBOX/SUB", "INBOX/SUB/NOTE.txt", "OTHER.txt"};
+    const auto tree = [this] {
+        QStringList all;
+        QDirIterator it(work(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all.append(it.next().mid(work().size() + 1));
+        all.sort();
+        return all;
+    };
+    const auto closeLog = [this] {
+        FrmExecute* lw = logWin();
+        ASSERT_TRUE(lw);
+        QTest::mouseClick(lw->cmdClose, Qt::LeftButton);
+    };
+    for (const Given g : {Given::Typed, Given::CommandLine, Given::Stored}) {
+        SCOPED_TRACE(int(g));
+        dropMainWindow();
+        QDir(work()).removeRecursively();
+        writeFile("inbox/mail.txt");
+        writeFile("inbox/sub/note.txt");
+        writeFile("other.txt");
+        platform::SettingsStore().setValue("txtPath", g == Given::Stored ? given + "/" : QString());
+        waitActive = true;
+        MainWindowFixture::start(g == Given::CommandLine ? QStringList{"/p", given} : QStringList{});
+        w->executeState().run.yieldIntervalMs = 0;
+        QComboBox* box = ctl<QComboBox>("txtPath");
+        if (g == Given::Typed) {
+            QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+            QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, given);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        EXPECT_EQ(box->currentText(), work() + "/");
+        ctl<platform::CheckBox>("chkDirs")->setValue(1);
+        ctl<platform::CheckBox>("chkSub")->setValue(1);
+        ctl<platform::TabStrip>("TabStrip")->selectKey("Case");
+        ctl<platform::OptionButton>("Case1_1")->select(); // upper case
+        ctl<platform::OptionButton>("Case2_0")->select(); // the extension as it is
+        w->updateExecuteButton();
+        platform::ListView* list = ctl<platform::ListView>("lwDirectory");
+        EXPECT_TRUE(rowNames(list).contains("inbox")) << rowNames(list).join(' ').toStdString();
+
+        QTest::mouseClick(ctl<QPushButton>("cmdExecute"), Qt::LeftButton);
+        EXPECT_EQ(w->executeState().run.warningCount, 0) << logLines().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(closeLog());
+        EXPECT_EQ(tree(), after);
+        EXPECT_EQ(box->currentText(), work() + "/");
+        EXPECT_EQ(w->state().files.listedDirectory, work() + "/");
+        EXPECT_TRUE(rowNames(list).contains("INBOX")) << rowNames(list).join(' ').toStdString();
+        EXPECT_TRUE(rowNames(list).contains("OTHER.txt"));
+        ASSERT_TRUE(ctl<QPushButton>("cmdUndo")->isEnabled());
+
+        ui.answers = {QMessageBox::Yes};
+        QTest::mouseClick(ctl<QPushButton>("cmdUndo"), Qt::LeftButton);
+        EXPECT_EQ(w->executeState().run.warningCount, 0) << logLines().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(closeLog());
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(w->state().files.listedDirectory, work() + "/");
+        EXPECT_TRUE(rowNames(list).contains("inbox")) << rowNames(list).join(' ').toStdString();
+        EXPECT_TRUE(rowNames(list).contains("other.txt"));
+    }
+}
+
+// Where Undo cannot rename an entry back, its warning gives the cause: the
+// entry is gone, or the folder it was renamed in is.
+TEST_F(UndoTest, AnEntryUndoCannotRenameBackIsWarnedAboutWithTheCause)
+{
+    const struct {
+        const char* what;
+        const char* moved; // below work(), put elsewhere after the run
+        const char* left;  // below work(), a name there after the Undo
+        const char* cause;
+    } cases[] = {
+        {"the entry", "box/b1.txt", "box/a2.txt", "File not found"},
+        {"its folder", "box", "moved/b1.txt", "No such file or directory"},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(work()).removeRecursively();
+        writeFile("box/a1.txt");
+        writeFile("box/a2.txt");
+        ctl<QComboBox>("txtPath")->setEditText(work() + "/box/");
+        w->readDirectory();
+        w->updateFileViews();
+        replace("a", "b");
+        runAndClose();
+        ASSERT_TRUE(QFileInfo::exists(work() + "/box/b1.txt"));
+        ASSERT_TRUE(QFile::rename(work() + "/" + c.moved, work() + "/moved"));
+        ui.answers.push_back(QMessageBox::Yes);
+        w->cmdUndo_Click();
+        EXPECT_TRUE(QFileInfo::exists(work() + "/" + c.left));
+        const QString line = QStringLiteral("WARNING: Couldn't rename file <b1.txt> as <a1.txt> Skipping... (") +
+                             c.cause + QLatin1Char(')');
+        EXPECT_TRUE(logLines().contains(line)) << logLines().join("\n").toStdString();
+        const QString dir = work() + "/box/";
+        EXPECT_TRUE(activity().contains("WARNING: Couldn't rename file <" + dir + "b1.txt> as <" + dir +
+                                        "a1.txt> Skipping... (" + c.cause + ")"))
+            << activity().join("\n").toStdString();
+        if (FrmExecute* lw = logWin())
+            lw->unload();
+    }
 }
 
 TEST_F(UndoTest, CreatedDirectoriesAreRemovedInReverseOrderUnlessForeignFilesRemain)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -229,6 +230,96 @@ TEST_F(NavigationTest, ParentThatVanishedIsOneErrorLine)
     const QStringList lines = readLines(programFolder() + "/errors.txt");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(") Error 53 (File not found) cmdParentDir")) << lines[0].toStdString();
+}
+
+// A "." or ".." level typed into the box is the folder it names, and the box
+// shows that folder, so that a run renaming a level typed before a ".." keeps
+// its folder. ".." goes where the system takes it: above a link, to the folder
+// above what the link names. A link no ".." passes keeps its own name.
+TEST_F(NavigationTest, ATypedDotOrDotDotLevelIsTheFolderItNames)
+{
+    writeFile("top.txt");
+    writeFile("inbox/mail.txt");
+    writeFile("deep/target/t.txt");
+    writeFile("deep/d.txt");
+    ASSERT_TRUE(QFile::link("deep/target", work() + "/link"));
+    ASSERT_TRUE(QFile::link(work() + "/deep/target", work() + "/abs"));
+    ASSERT_TRUE(QFile::link("link", work() + "/chain"));
+    start();
+    goTo(dir("inbox"));
+    const struct {
+        const char* typed; // below work()
+        const char* shown; // below work(); null: the typed text with a "/", red and not read
+    } cases[] = {
+        {"inbox/..", ""},
+        {"inbox/../", ""},
+        {"inbox/../inbox/..", ""},
+        {"./inbox/.", "inbox"},
+        {"inbox//./", "inbox"},
+        {"inbox/../../work/inbox", "inbox"},
+        {"link", "link"},
+        {"link/.", "link"},
+        {"link/..", "deep"},
+        {"link/./../target", "deep/target"},
+        {"abs/..", "deep"},
+        {"chain/..", "deep"},
+        {"inbox/../link/..", "deep"},
+        {"missing/..", nullptr},
+        {"top.txt/..", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        goTo(dir("inbox"));
+        typePath(work() + "/" + c.typed);
+        if (!c.shown) {
+            EXPECT_EQ(ctl<QComboBox>("txtPath")->currentText(), work() + "/" + c.typed + "/");
+            EXPECT_EQ(pathColour(), QColor(255, 0, 0));
+            EXPECT_EQ(reads->count(), 0);
+            EXPECT_EQ(w->state().files.listedDirectory, dir("inbox"));
+            continue;
+        }
+        const QString shown = dir(QString::fromUtf8(c.shown));
+        EXPECT_EQ(ctl<QComboBox>("txtPath")->currentText(), shown);
+        EXPECT_EQ(w->state().files.listedDirectory, shown);
+        EXPECT_EQ(ctl<QComboBox>("txtPath")->itemText(0), shown);
+        EXPECT_EQ(pathColour(), QColor(0, 0, 0));
+        // The folder shown is the one listed: its one file is a row.
+        const QStringList files = QDir(shown).entryList(QDir::Files | QDir::NoSymLinks);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(rowNames().contains(files[0])) << rowNames().join(' ').toStdString();
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().toStdString();
+}
+
+// As root, a ".." is never taken through a link another user may change: the
+// text stays as typed and the read refuses it, naming the link. Root's own
+// link in root's folder is taken as any other.
+TEST_F(NavigationTest, AsRootADotDotPastAnotherUsersLinkIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root keeps away from other users' links";
+    writeFile("top.txt");
+    writeFile("mine/m.txt");
+    writeFile("target/t.txt");
+    const QString users = makeDir("users");
+    ASSERT_EQ(::chown(QFile::encodeName(users).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(work() + "/target", users + "/theirs"));
+    ASSERT_EQ(::lchown(QFile::encodeName(users + "/theirs").constData(), 65534, 65534), 0);
+    ASSERT_TRUE(QFile::link(work() + "/target", work() + "/mine/own"));
+    start();
+    goTo(dir("mine"));
+    typePath(work() + "/mine/own/..");
+    EXPECT_EQ(ctl<QComboBox>("txtPath")->currentText(), dir());
+    EXPECT_EQ(w->state().files.listedDirectory, dir());
+    EXPECT_EQ(rowNames(), QStringList{"top.txt"});
+    goTo(dir("mine"));
+    ui.answers = {QMessageBox::No}; // the read's question whether to go on
+    typePath(users + "/theirs/..");
+    EXPECT_EQ(ctl<QComboBox>("txtPath")->currentText(), users + "/theirs/../");
+    EXPECT_EQ(pathColour(), QColor(255, 0, 0));
+    EXPECT_NE(w->state().files.listedDirectory, dir());
+    EXPECT_FALSE(rowNames().contains("top.txt"));
+    EXPECT_TRUE(errors().contains(users + "/theirs is a symbolic link owned by user 65534")) << errors().toStdString();
 }
 
 TEST_F(NavigationTest, F12InFreeSelectSwitchesToTheDirectoryListAndReads)

@@ -589,8 +589,8 @@ TEST_F(CommandLineTest, ALastLevelInAnotherLetterCaseIsTheEntryItMatches)
 
 // Shell completion ends a folder's name in "/": "/p DIR/musik/", "DIR/musik//"
 // and "DIR/musik/." run where "/p DIR/musik" runs, for the very name and for one
-// in another letter case alike, and store the folder as it does; ".." is a level
-// of its own and a trailing blank is a name. A text that asks for a folder where
+// in another letter case alike, and store the folder as it does; a ".." level
+// is the folder it names, stored as such, and a trailing blank is a name. A text that asks for a folder where
 // there is none is refused with what its last level does name.
 TEST_F(CommandLineTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
 {
@@ -622,8 +622,11 @@ TEST_F(CommandLineTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
         {"musik//.", true, "Musik/", "Musik", ""},
         {"band /", false, "Band /", "Band ", ""},
         {"Band /.", false, "Band /", "Band ", ""},
-        {"Musik/inner/..", false, "Musik/inner/../", "Musik", ""},
-        {"Musik/inner/../", false, "Musik/inner/../", "Musik", ""},
+        {"Musik/inner/..", false, "Musik/", "Musik", ""},
+        {"Musik/inner/../", false, "Musik/", "Musik", ""},
+        {"Musik/inner/..", true, "Musik/", "Musik", ""},
+        {"./Musik/./inner/../.", true, "Musik/", "Musik", ""},
+        {"Musik/inner/../*.MP3", false, "Musik/", "Musik", ""},
         {"gone/", false, nullptr, nullptr, "names nothing that exists"},
         {"gone/.", true, nullptr, nullptr, "names nothing that exists"},
         {"b.txt/", false, nullptr, nullptr, "is not a folder"},
@@ -1350,6 +1353,27 @@ TEST_F(CommandLineTest, APathArgumentRenamesOnlyTheFolderItNames)
         EXPECT_EQ(QDir(neighbour).entryList(QDir::Files), QStringList{"ab.TXT"}) << c.named;
         EXPECT_EQ(platform::SettingsStore().value("txtPath"), named + "/") << c.named;
     }
+}
+
+// A run in a folder given through a ".." level renames the level before it
+// and still finds its folder: it ends well and stores the folder it named.
+TEST_F(CommandLineTest, ARunInAFolderGivenThroughDotDotRenamesTheLevelBeforeIt)
+{
+    storeUpperCase();
+    {
+        platform::SettingsStore store;
+        store.setValue("chkDirs", "1");
+        store.setValue("chkSub", "1");
+        store.setValue("uncheckSubsdirsAtStartup", "0");
+    }
+    writeFile("inbox/sub/mail.TXT");
+    const Outcome run = runIn({"/p", work() + "/inbox/..", "/e", "modecase", "/x"}, [](QProcessEnvironment&) {});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err.toStdString(), "");
+    EXPECT_TRUE(QFileInfo::exists(work() + "/INBOX/SUB/MAIL.txt"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder() + "/errors.txt"))
+        << readText(programFolder() + "/errors.txt").toStdString();
+    EXPECT_EQ(platform::SettingsStore().value("txtPath"), work() + "/");
 }
 
 // A relative path is the folder below the current directory, and the stored

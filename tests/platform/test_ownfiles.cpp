@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -446,4 +447,95 @@ TEST_F(OwnFilesTest, RootFollowsItsOwnLinksAndAUserAnyLink)
             EXPECT_TRUE(QFileInfo(link).isSymLink());
         }
     }
+}
+
+// The folder a path with ".." levels names is the one the system enters for
+// it, written from the levels typed and the links' own texts: a ".." above a
+// link goes above what the link names, a link no ".." passes keeps its name.
+class NamedFolderTest : public TempEnv {};
+
+TEST_F(NamedFolderTest, EachDotDotIsTakenAsTheSystemTakesIt)
+{
+    const QString work = TempEnv::work();
+    const auto link = [&](const char* to, const char* at) {
+        ASSERT_TRUE(QFile::link(QString::fromUtf8(to).replace("WORK", work), work + "/" + at)) << at;
+    };
+    writeFile("a/b/file");
+    writeFile("c/d/file");
+    ASSERT_NO_FATAL_FAILURE(link("../c/d", "a/rel"));
+    ASSERT_NO_FATAL_FAILURE(link("WORK/c/d", "a/abs"));
+    ASSERT_NO_FATAL_FAILURE(link(".", "a/dot"));
+    ASSERT_NO_FATAL_FAILURE(link("/", "a/root"));
+    ASSERT_NO_FATAL_FAILURE(link("rel", "a/chain"));
+    ASSERT_NO_FATAL_FAILURE(link("loop", "a/loop"));
+    ASSERT_NO_FATAL_FAILURE(link("nowhere", "a/dangling"));
+    const struct {
+        const char* path;  // "WORK" is work()
+        const char* named; // null: fails with `err`
+        int err;
+    } cases[] = {
+        {"WORK/a/b/..", "WORK/a", 0},
+        {"WORK//a/./b//../.", "WORK/a", 0},
+        {"WORK/a/b", "WORK/a/b", 0},
+        {"WORK/a/rel", "WORK/a/rel", 0},
+        {"WORK/a/rel/..", "WORK/c", 0},
+        {"WORK/a/rel/../d/..", "WORK/c", 0},
+        {"WORK/a/rel/../../a", "WORK/a", 0},
+        {"WORK/a/abs/..", "WORK/c", 0},
+        {"WORK/a/chain/..", "WORK/c", 0},
+        {"WORK/a/dot/..", "WORK", 0},
+        {"WORK/a/root/..", "/", 0},
+        {"WORK/a/root", "WORK/a/root", 0},
+        {"/..", "/", 0},
+        {"/../..", "/", 0},
+        {"WORK/a/loop/..", nullptr, ELOOP},
+        {"WORK/a/dangling/..", nullptr, ENOENT},
+        {"WORK/a/missing/..", nullptr, ENOENT},
+        {"WORK/a/b/file/..", nullptr, ENOTDIR},
+        {"a/b/..", nullptr, EINVAL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QByteArray path = QFile::encodeName(QString::fromUtf8(c.path).replace("WORK", work));
+        QByteArray named;
+        const int err = namedFolderWithCare(path, named);
+        if (!c.named) {
+            EXPECT_EQ(err, c.err);
+            continue;
+        }
+        ASSERT_EQ(err, 0) << std::strerror(err);
+        EXPECT_EQ(named, QFile::encodeName(QString::fromUtf8(c.named).replace("WORK", work)));
+        // The very folder the system enters for the path.
+        struct stat system {};
+        struct stat found {};
+        ASSERT_EQ(::stat(path.constData(), &system), 0);
+        ASSERT_EQ(::stat(named.constData(), &found), 0);
+        EXPECT_EQ(system.st_dev, found.st_dev);
+        EXPECT_EQ(system.st_ino, found.st_ino);
+    }
+}
+
+// As root, a link another user may change is not followed to name a folder,
+// and the refusal names it; the user follows it as the system does.
+TEST_F(OwnFilesTest, ANamedFolderFollowsNoLinkAnotherUserMayChange)
+{
+    writeFileBytes(work() + "/target/inner/file", "x");
+    const QString users = usersFolder("user");
+    ASSERT_TRUE(QFile::link(work() + "/target/inner", users + "/theirs"));
+    ASSERT_EQ(::lchown(QFile::encodeName(users + "/theirs").constData(), user, userGroup), 0);
+    ASSERT_TRUE(QFile::link(work() + "/target/inner", work() + "/mine"));
+    const QByteArray theirs = QFile::encodeName(users + "/theirs/..");
+    QByteArray named;
+    EXPECT_EQ(namedFolderWithCare(theirs, named), EACCES);
+    EXPECT_EQ(refusedLinkText(EACCES), users + "/theirs is a symbolic link owned by user 65534 in a folder another "
+                                               "user may change; a run as root does not follow it");
+    EXPECT_TRUE(named.isEmpty());
+    EXPECT_EQ(namedFolderWithCare(QFile::encodeName(work() + "/mine/.."), named), 0);
+    EXPECT_EQ(named, QFile::encodeName(work() + "/target"));
+    {
+        const ActingUser acting(user, userGroup, {userGroup});
+        ASSERT_TRUE(acting.ok());
+        EXPECT_EQ(namedFolderWithCare(theirs, named), 0);
+    }
+    EXPECT_EQ(named, QFile::encodeName(work() + "/target"));
 }

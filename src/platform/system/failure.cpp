@@ -44,7 +44,8 @@ Failure makeFailure(int number)
     return Failure(number, failureDescription(number));
 }
 
-Failure failureFromErrno(int err)
+// The failure number and description of an errno.
+static Failure numberedFailure(int err)
 {
     switch (err) {
     case ENOENT:
@@ -67,6 +68,12 @@ Failure failureFromErrno(int err)
     default:
         return makeFailure(failures::PathFileAccessError);
     }
+}
+
+Failure failureFromErrno(int err)
+{
+    const Failure f = numberedFailure(err);
+    return Failure(f.number(), f.description(), err);
 }
 
 } // namespace platform

@@ -9,9 +9,15 @@ namespace platform {
 // on to the nearest procedure that catches them.
 class Failure : public std::exception {
 public:
-    Failure(int number, QString description) : number_(number), description_(std::move(description)) {}
+    Failure(int number, QString description, int systemError = 0)
+        : number_(number), description_(std::move(description)), systemError_(systemError)
+    {
+    }
     int number() const { return number_; }
     const QString& description() const { return description_; }
+    // The errno the failure came from, where it came from one; else 0. The
+    // numbers join several causes that a warning tells apart.
+    int systemError() const { return systemError_; }
     // "Error N (description) ", the prefix of every error-log line.
     QString errorText() const;
     const char* what() const noexcept override { return "platform::Failure"; }
@@ -19,6 +25,7 @@ public:
 private:
     int number_;
     QString description_;
+    int systemError_;
 };
 
 namespace failures {
@@ -38,7 +45,7 @@ inline constexpr int InvalidPicture = 481;
 // The description of a failure number ("File not found" for 53).
 QString failureDescription(int number);
 Failure makeFailure(int number);
-// Maps an errno value to the program's failure numbers.
+// Maps an errno value to the program's failure numbers; the failure keeps it.
 Failure failureFromErrno(int err);
 
 } // namespace platform

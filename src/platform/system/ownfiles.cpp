@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -613,6 +614,92 @@ int openFolderWithCare(const QByteArray& nativePath)
         return -1;
     }
     return place.folder.release();
+}
+
+int namedFolderWithCare(const QByteArray& nativePath, QByteArray& folder)
+{
+    refusedLink.clear();
+    folder.clear();
+    if (!nativePath.startsWith('/'))
+        return EINVAL;
+    // The folders reached, each below the one before it as the system finds
+    // them, with the text that names each; ".." goes back one.
+    struct Reached {
+        Descriptor fd;
+        QByteArray text;
+    };
+    std::vector<Reached> reached;
+    reached.push_back({Descriptor(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)), QByteArray()});
+    if (reached.back().fd.get() < 0)
+        return errno;
+    // A level to take, or (`named` set) the text for the folder a link led
+    // to, once its target's levels are taken: the link's own.
+    struct Step {
+        QByteArray level;
+        std::optional<QByteArray> named;
+    };
+    std::vector<Step> todo;
+    const auto pushPath = [&todo](const QByteArray& path) {
+        std::vector<QByteArray> levels;
+        pushLevels(levels, path);
+        for (QByteArray& level : levels)
+            todo.push_back({std::move(level), std::nullopt});
+    };
+    pushPath(nativePath);
+    int links = 0, retries = 0;
+    while (!todo.empty()) {
+        Step step = std::move(todo.back());
+        todo.pop_back();
+        if (step.named) {
+            reached.back().text = std::move(*step.named);
+            continue;
+        }
+        const QByteArray& level = step.level;
+        if (level == "..") {
+            if (reached.size() > 1)
+                reached.pop_back();
+            else
+                reached.front().text.clear(); // above the root is the root
+            continue;
+        }
+        const int at = reached.back().fd.get();
+        const QByteArray shown = reached.back().text + '/' + level;
+        struct stat st {};
+        if (::fstatat(at, level.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+        if (S_ISLNK(st.st_mode)) {
+            if (followsLinksWithCare()) {
+                if (QString why = linkRefusal(at, st, shown); !why.isEmpty()) {
+                    refusedLink = std::move(why);
+                    return EACCES;
+                }
+            }
+            const QByteArray to = readLinkAt(at, level);
+            if (++links > maxLinks || to.isEmpty())
+                return to.isEmpty() ? ENOENT : ELOOP;
+            if (to.startsWith('/'))
+                reached.erase(reached.begin() + 1, reached.end());
+            todo.push_back({QByteArray(), shown});
+            pushPath(to);
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return ENOTDIR;
+        Descriptor next(::openat(at, level.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat opened {};
+        if (next.get() < 0 || ::fstat(next.get(), &opened) != 0 || !S_ISDIR(opened.st_mode)) {
+            // Changed since it was looked at: looked at again.
+            if (next.get() < 0 && errno != ENOTDIR && errno != ELOOP)
+                return errno;
+            if (++retries > maxRetries)
+                return EAGAIN;
+            todo.push_back(std::move(step));
+            continue;
+        }
+        reached.push_back({std::move(next), shown});
+    }
+    folder = reached.back().text.isEmpty() ? QByteArray("/") : reached.back().text;
+    return 0;
 }
 
 int removeOwnEntry(const QByteArray& nativePath)

@@ -87,6 +87,18 @@ int openOwnFolderOf(const QByteArray& nativePath, QByteArray& name);
 // -1 with errno where it cannot be opened.
 int openFolderWithCare(const QByteArray& nativePath);
 
+// The folder that the absolute path `nativePath` names, written as a path
+// without "." and ".." levels or doubled slashes: each ".." is the folder
+// above the one before it as the system takes it, so above a link it is the
+// folder above what the link names ("/a/link/.." with link -> "/x/y" is
+// "/x"), written from the link's text; a link that no ".." passes keeps its
+// own name. Reached one level at a time from held folders as
+// openFolderWithCare reaches a folder: as root, no link another user may
+// change is followed (EACCES, and refusedLinkText() names the link). 0 with
+// `folder` ("/" for the root, else with no "/" at its end), or the errno of
+// the level that failed (EINVAL for a relative path).
+int namedFolderWithCare(const QByteArray& nativePath, QByteArray& folder);
+
 // Removes the entry `nativePath` itself (a link goes, never what it names),
 // reached as a write is: 0, or the errno of what failed (EACCES, with
 // refusedLinkText(), for a level a run as root does not follow).
