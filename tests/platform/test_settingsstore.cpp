@@ -25,6 +25,7 @@
 #include <functional>
 #include <poll.h>
 #include <pwd.h>
+#include <sched.h>
 #include <string>
 #include <sys/fanotify.h>
 #include <sys/file.h>
@@ -718,6 +719,130 @@ TEST_F(SettingsStoreTest, TheLockFileNamesItsHolderAsQLockFileDoes)
     EXPECT_FALSE(judge.tryLock(0));
     EXPECT_EQ(judge.error(), QLockFile::LockFailedError);
     EXPECT_EQ(fileBytes(qtLock), ours);
+}
+
+// Run by TheLockFileNamesItsExecutableAsQLockFileDoes, from an executable
+// named VX_EXPECTED_PROGRAM, or one that has VX_REMOVED_EXECUTABLE as its
+// path and is removed first (as by an upgrade): our lock names the program
+// as QLockFile's does, and so as the judges find it.
+TEST(SettingsStoreHelper, DISABLED_NamesItsExecutable)
+{
+    const QString folder = qEnvironmentVariable("VX_LOCKS_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    if (const QByteArray removed = qgetenv("VX_REMOVED_EXECUTABLE"); !removed.isEmpty()) {
+        ASSERT_EQ(::unlink(removed.constData()), 0);
+    }
+    QLockFile qt(folder + "/qt.lock");
+    ASSERT_TRUE(qt.tryLock(0));
+    platform::LockFile ours(folder + "/ours.lock");
+    ASSERT_EQ(ours.tryLock(0), platform::LockFile::Outcome::Taken);
+    const QByteArray program = fileBytes(folder + "/ours.lock").split('\n').value(1);
+    EXPECT_EQ(program, fileBytes(folder + "/qt.lock").split('\n').value(1));
+    EXPECT_EQ(program, qgetenv("VX_EXPECTED_PROGRAM"));
+    const std::optional<platform::LockInfo> holder = platform::readLockInfo(folder + "/ours.lock");
+    ASSERT_TRUE(holder.has_value());
+    EXPECT_TRUE(holder->holderRuns());
+}
+
+// The executable's file name on line 2 is the one a judge finds for the pid
+// when the lock is taken, as QLockFile writes it: also where the executable
+// was replaced since the program started (an upgrade), and where its name
+// itself ends as the name of a replaced one does.
+TEST_F(SettingsStoreTest, TheLockFileNamesItsExecutableAsQLockFileDoes)
+{
+    const struct {
+        const char* name;
+        QString executable;
+        bool removed;
+        QByteArray expected;
+    } cases[] = {
+        {"replaced after it started", "vexorren-old", true, "vexorren-old"},
+        {"named as a replaced one", "odd (deleted)", false, "odd"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = root() + "/" + QString::fromLatin1(c.expected);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString executable = folder + "/" + c.executable;
+        const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
+        if (::link(self.constData(), QFile::encodeName(executable).constData()) != 0) {
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), executable));
+        }
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VX_LOCKS_FOLDER", folder);
+        env.insert("VX_EXPECTED_PROGRAM", QString::fromLatin1(c.expected));
+        if (c.removed)
+            env.insert("VX_REMOVED_EXECUTABLE", executable);
+        helper.setProcessEnvironment(env);
+        helper.setProcessChannelMode(QProcess::MergedChannels);
+        helper.start(executable, {"--gtest_also_run_disabled_tests",
+                                  "--gtest_filter=SettingsStoreHelper.DISABLED_NamesItsExecutable"});
+        ASSERT_TRUE(helper.waitForFinished(60000));
+        const QByteArray out = helper.readAll();
+        EXPECT_TRUE(helper.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        QFile::remove(executable);
+    }
+}
+
+// A judge of QLockFile's that meets our new lock file before we flocked it
+// (it took it for the stale file it judged just before) removes it under its
+// own flock, then makes its own lock: the flock we take once it has let go
+// is on no lock file, and the lock is not ours; the try after it, once the
+// other has let go, takes it. So is a file of ours that any judge removed
+// in that moment.
+TEST_F(SettingsStoreTest, ALockFileTakenOverBeforeItWasFlockedIsNotOurs)
+{
+    const QString lock = root() + "/raced.lock";
+    const QByteArray native = QFile::encodeName(lock);
+    QLockFile qt(lock);
+    QByteArray others; // the other's lock, as it made it
+    const struct {
+        const char* name;
+        std::function<void()> judge;
+        bool othersLock;
+    } cases[] = {
+        {"QLockFile's judge, which then takes the lock",
+         [&] {
+             // Untouched long enough for QLockFile to take a file that names
+             // no holder for a stale one.
+             const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), hourAgo, 0), 0);
+             ASSERT_TRUE(qt.tryLock(0));
+             others = fileBytes(lock);
+         },
+         true},
+        {"a judge that removes it only",
+         [&] {
+             const int judge = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+             ASSERT_GE(judge, 0);
+             ASSERT_EQ(::flock(judge, LOCK_EX | LOCK_NB), 0);
+             ASSERT_EQ(::unlink(native.constData()), 0);
+             ::close(judge);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int made = 0;
+        {
+            platform::LockFile ours(lock, [&] {
+                if (made++ == 0)
+                    c.judge();
+            });
+            EXPECT_EQ(ours.tryLock(0), platform::LockFile::Outcome::Held);
+            EXPECT_EQ(made, 1);
+            EXPECT_EQ(QFileInfo::exists(lock), c.othersLock);
+            if (c.othersLock) {
+                EXPECT_EQ(fileBytes(lock), others);
+                EXPECT_TRUE(flockedByAny(lock));
+                qt.unlock();
+            }
+            EXPECT_EQ(ours.tryLock(0), platform::LockFile::Outcome::Taken);
+            EXPECT_TRUE(fileBytes(lock).startsWith(QByteArray::number(qint64(::getpid())) + "\n"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
 }
 
 // A lock file's holder holds it as QLockFile judges it: its pid lives and runs
@@ -1791,6 +1916,101 @@ TEST_F(UsersStoreTest, ALockThatStaysIsReportedWithTheReason)
     }
 }
 
+// A lock file of the user's own that the user may not read, held by a
+// program, is never taken for one left by a program that has ended, however
+// many locks the system lists (pages of them) and while other programs take
+// and let go locks of their own listed before it. It keeps its mode.
+TEST_F(UsersStoreTest, AnUnreadableLockThatAProgramHoldsIsNeverTakenForEnded)
+{
+    const QString lock = root() + "/config/held.lock";
+    writeFileBytes(lock, "");
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), user, userGroup), 0);
+    // The system lists locks by the processor that took them, in the order
+    // of their numbers, the latest first: the holder's, and those listed
+    // before it here, are taken on the last processor, so that every other
+    // lock comes before it.
+    cpu_set_t allowed, one;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    CPU_ZERO(&one);
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+        if (CPU_ISSET(cpu, &allowed)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+    const auto unpin = qScopeGuard([&] { ::sched_setaffinity(0, sizeof allowed, &allowed); });
+    const int holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const auto closeHolder = qScopeGuard([&] { ::close(holder); });
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), 0000), 0);
+    std::vector<int> listed;
+    const auto closeListed = qScopeGuard([&] {
+        for (int fd : listed)
+            ::close(fd);
+    });
+    for (int n = 0; n < 400; ++n) {
+        const QByteArray name = QFile::encodeName(root() + "/listed" + QString::number(n) + ".lock");
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        listed.push_back(fd);
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+    const OtherLocksComeAndGo others(root()), moreOthers(root() + "/config");
+    const ActingUser acting(user, userGroup, {userGroup});
+    ASSERT_TRUE(acting.ok());
+    int takenForEnded = 0;
+    // Each round the holder's line moves by one in the list, down it and back.
+    for (int round = 0; round < 1600; ++round) {
+        ASSERT_EQ(::flock(listed[size_t(round % 400)], (round / 400) % 2 == 0 ? LOCK_EX | LOCK_NB : LOCK_UN), 0);
+        takenForEnded += platform::lockHolderEnded(lock) ? 1 : 0;
+    }
+    EXPECT_EQ(takenForEnded, 0);
+    EXPECT_FALSE(platform::removeEndedLock(lock));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    EXPECT_EQ(std::get<2>(ownerOf(lock)), "0000");
+}
+
+// A lock file left by a program that has ended is removed only under the
+// judge's flock, also one of the user's own that the user may not read: a
+// holder that makes its file and takes its flock meanwhile (or another
+// judge) cannot take it between the judgment and the removal.
+TEST_F(UsersStoreTest, ALockIsRemovedOnlyUnderTheJudgesFlock)
+{
+    const QString lock = root() + "/config/ended.lock";
+    const QByteArray ended =
+        QByteArray::number(endedPid()) + "\nvexorren\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    const struct {
+        const char* name;
+        mode_t mode;
+        QByteArray content;
+    } cases[] = {
+        {"naming a program that has ended", 0644, ended},
+        {"the user may not read it, and it names no one", 0000, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFileBytes(lock, c.content);
+        ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), user, userGroup), 0);
+        const int other = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(lock).constData(), c.mode), 0);
+        bool judged = false, otherFlocked = false;
+        {
+            const ActingUser acting(user, userGroup, {userGroup});
+            ASSERT_TRUE(acting.ok());
+            EXPECT_TRUE(platform::removeEndedLock(lock, [&] {
+                judged = true;
+                otherFlocked = ::flock(other, LOCK_EX | LOCK_NB) == 0;
+            }));
+        }
+        ::close(other);
+        EXPECT_TRUE(judged);
+        EXPECT_FALSE(otherFlocked);
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+}
+
 // A judge that is not root cannot look at the program a process of root's
 // runs: as for QLockFile, the lock it names is then no live holder's, whatever
 // program (or none) the file names. Only its flock would keep it.
@@ -1845,6 +2065,18 @@ TEST_F(UsersStoreTest, ARootSaveReadsNoLockFileThroughTheUsersLink)
     EXPECT_EQ(fileBytes(secret), "4242\nprog\nSECRET-LINE-3\n");
     EXPECT_TRUE(QFileInfo(lock).isSymLink());
     EXPECT_EQ(fileBytes(file()), "[Vexor%20Renamer]\ntxtFind=a\n");
+
+    // Nor do the texts about a lock look at root's file through the user's
+    // link in the place of its folder: they name the link.
+    const QString linked = root() + "/config/linked";
+    ASSERT_TRUE(QFile::link(root() + "/etc", linked));
+    ASSERT_EQ(::lchown(QFile::encodeName(linked).constData(), user, userGroup), 0);
+    for (const QString& text :
+         {platform::whyLockStays(linked + "/secret"), platform::whyLockUnread(linked + "/secret")}) {
+        EXPECT_EQ(text, linked +
+                            " is a symbolic link owned by user 65534 in a folder another user may change; a run as "
+                            "root does not follow it");
+    }
 }
 
 namespace {

@@ -2,7 +2,6 @@
 #include "platform/system/failure.h"
 #include "platform/system/ownfiles.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +12,7 @@
 #include <climits>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <pwd.h>
@@ -25,59 +25,6 @@
 namespace platform {
 
 namespace {
-
-// Far beyond the locks of any computer; a longer list is not judged by.
-constexpr qint64 maxLockListSize = 8 * 1024 * 1024;
-
-// The system's list of locks, nullopt where it cannot be read whole. The
-// system makes it anew at each read, going on from the line where the last
-// read stopped, so a line goes unseen where another program lets a lock go
-// between two reads: it is read in reads far larger than the page the
-// system gives at most at once, so a list of that page is one look.
-std::optional<QByteArray> lockList()
-{
-    const int fd = ::open("/proc/locks", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    QByteArray list, chunk(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::read(fd, chunk.data(), size_t(chunk.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 || list.size() + n > maxLockListSize) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        list.append(chunk.constData(), n);
-    }
-    ::close(fd);
-    return list;
-}
-
-// Whether any program holds a lock on a file of the number `ino`, as the
-// system lists them ("1: FLOCK ADVISORY WRITE 4242 fe:00:10952949 0 EOF");
-// nullopt when the list cannot be read. The device is not compared: the
-// list may name it otherwise than stat does, and a file of the same number
-// elsewhere only makes the answer a careful one.
-std::optional<bool> lockedByAny(ino_t ino)
-{
-    const std::optional<QByteArray> list = lockList();
-    if (!list)
-        return std::nullopt;
-    for (const QByteArray& line : list->split('\n')) {
-        for (const QByteArray& field : line.simplified().split(' ')) {
-            if (field.count(':') != 2)
-                continue;
-            bool number = false;
-            const qulonglong fieldIno = field.mid(field.lastIndexOf(':') + 1).toULongLong(&number);
-            if (number && fieldIno == qulonglong(ino))
-                return true;
-        }
-    }
-    return false;
-}
 
 // The folder of a lock file, held as ownfiles.h reaches it, and the file's
 // name there.
@@ -197,14 +144,18 @@ bool namesEndedHolder(int fd)
 // any run to take over once it is 30 seconds old). Only a file that names a
 // holder that has ended is flocked, the very file read, and read again under
 // the flock: none takes it over (and makes a lock of its own in its place)
-// until this one lets it go, and what it names then decides.
+// until this one lets it go, and what it names then decides. (A file its
+// owner may not read is judged by its flock alone: see judgeUnreadable.)
 class JudgedLock {
 public:
     explicit JudgedLock(const LockPlace& place);
     ~JudgedLock()
     {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
+            if (restoreMode_)
+                ::fchmod(fd_, st_.st_mode & 07777);
             ::close(fd_);
+        }
     }
     JudgedLock(const JudgedLock&) = delete;
     JudgedLock& operator=(const JudgedLock&) = delete;
@@ -212,8 +163,10 @@ public:
     const struct stat& entry() const { return st_; }
 
 private:
+    void judgeUnreadable(const LockPlace& place);
     int fd_ = -1;
     bool ended_ = false;
+    bool restoreMode_ = false;
     struct stat st_ {};
 };
 
@@ -221,14 +174,10 @@ JudgedLock::JudgedLock(const LockPlace& place)
 {
     if (place.folder() < 0)
         return;
-    const char* name = place.name().constData();
-    fd_ = ::openat(place.folder(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd_ = ::openat(place.folder(), place.name().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
-        // No holder can be read. A live holder keeps a lock on its file from
-        // the moment it made it; one of ours could not have made it so.
-        if (errno != EACCES || ::fstatat(place.folder(), name, &st_, AT_SYMLINK_NOFOLLOW) != 0)
-            return;
-        ended_ = S_ISREG(st_.st_mode) && st_.st_uid == ::geteuid() && lockedByAny(st_.st_ino) == false;
+        if (errno == EACCES)
+            judgeUnreadable(place);
         return;
     }
     // A holder names itself only once it has tried for its flock, so a file
@@ -237,6 +186,33 @@ JudgedLock::JudgedLock(const LockPlace& place)
         ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
         return;
     ended_ = ::lseek(fd_, 0, SEEK_SET) == 0 && namesEndedHolder(fd_);
+}
+
+// A file of this user's that this user may not read names no holder. A live
+// holder keeps a lock on its file from the moment it made it, and no holder
+// of ours makes it so (QLockFile makes its file readable to its owner): it
+// has ended where no program holds an flock on it. The flock tells, not the
+// system's list of locks (made anew at each read of a page, so that a line
+// goes unseen where another lock goes between two reads), and it keeps the
+// file until it is removed: the file is made readable to its owner for that
+// moment, through the entry held (never again by its name), and gets its
+// mode back unless it goes.
+void JudgedLock::judgeUnreadable(const LockPlace& place)
+{
+    const int entry = ::openat(place.folder(), place.name().constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (entry < 0)
+        return;
+    const QByteArray held = "/proc/self/fd/" + QByteArray::number(entry);
+    if (::fstat(entry, &st_) == 0 && S_ISREG(st_.st_mode) && st_.st_uid == ::geteuid() &&
+        ::chmod(held.constData(), (st_.st_mode & 07777) | S_IRUSR) == 0) {
+        fd_ = ::open(held.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        ended_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        if (ended_)
+            restoreMode_ = true;
+        else
+            ::chmod(held.constData(), st_.st_mode & 07777);
+    }
+    ::close(entry);
 }
 
 // A name from the user database as it may be shown, else the number.
@@ -255,17 +231,10 @@ QString userName(uid_t uid)
     return QString::number(uid);
 }
 
-// Whether this user (by the effective ids) may do `mode` on `native`; errno
-// tells why not.
-bool mayAccess(const QByteArray& native, int mode)
-{
-    return ::faccessat(AT_FDCWD, native.constData(), mode, AT_EACCESS) == 0;
-}
-
-QString lockOwnerText(const QByteArray& native)
+QString lockOwnerText(const LockPlace& place)
 {
     struct stat st {};
-    if (::lstat(native.constData(), &st) != 0)
+    if (place.folder() < 0 || ::fstatat(place.folder(), place.name().constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return QString();
     return QStringLiteral("it belongs to %1 (mode %2)")
         .arg(userName(st.st_uid))
@@ -305,7 +274,7 @@ std::optional<LockInfo> readLockInfo(const QString& lockName)
     return info;
 }
 
-LockFile::LockFile(const QString& name)
+LockFile::LockFile(const QString& name, std::function<void()> beforeFlock) : beforeFlock_(std::move(beforeFlock))
 {
     folder_ = openOwnFolderOf(QFile::encodeName(name), name_);
     folderError_ = folder_ < 0 ? errno : 0;
@@ -366,13 +335,16 @@ LockFile::Outcome LockFile::tryOnce()
     }
     if (fd < 0)
         return errno == EEXIST ? Outcome::Held : Outcome::Unmade;
+    if (beforeFlock_)
+        beforeFlock_();
     // Held before it names anyone: a judge that finds the file meanwhile
     // finds no holder in it, and the flock keeps it from taking the file
     // over once it does. A judge flocks only a file it read a holder that
-    // has ended in, but QLockFile's opens that file again by its name to
-    // remove it, and may so meet ours for a moment; one that holds it longer
-    // keeps the file from being ours. (A file system without flocks leaves
-    // the file to its holder's name.)
+    // has ended in (or one its owner may not read, as ours is under a umask
+    // that takes the owner's reading away), but QLockFile's opens that file
+    // again by its name to remove it, and may so meet ours for a moment; one
+    // that holds it longer keeps the file from being ours. (A file system
+    // without flocks leaves the file to its holder's name.)
     bool judged = true;
     for (int round = 0; round < 50 && judged; ++round) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
@@ -387,10 +359,18 @@ LockFile::Outcome LockFile::tryOnce()
         ::close(fd);
         return Outcome::Held;
     }
-    // The executable's file name, as QLockFile writes it and compares it with
-    // the program the holder's pid runs.
-    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' +
-                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+    // Such a judge that flocked our file before us has removed it under that
+    // flock, and let it go only then: the flock we took is on no lock file,
+    // and the name is another's lock, or none.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !sameEntry(folder_, name_, st)) {
+        ::close(fd);
+        return Outcome::Held;
+    }
+    // The executable's file name as a judge finds it for our pid, which is
+    // what QLockFile writes: also after the executable was replaced, for a
+    // name that ends as a replaced one's does, and without /proc (empty).
+    const QByteArray text = QByteArray::number(qint64(::getpid())) + '\n' + executableName(::getpid()) + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
                             QSysInfo::bootUniqueId() + '\n';
     qsizetype done = 0;
@@ -443,25 +423,31 @@ bool lockHolderEnded(const QString& lockName)
     return JudgedLock(place).ended();
 }
 
-bool removeEndedLock(const QString& lockName)
+bool removeEndedLock(const QString& lockName, const std::function<void()>& beforeRemoval)
 {
     const LockPlace place(QFile::encodeName(lockName));
     const JudgedLock judged(place);
-    return judged.ended() && sameEntry(place.folder(), place.name(), judged.entry()) &&
-           ::unlinkat(place.folder(), place.name().constData(), 0) == 0;
+    if (!judged.ended() || !sameEntry(place.folder(), place.name(), judged.entry()))
+        return false;
+    if (beforeRemoval)
+        beforeRemoval();
+    return ::unlinkat(place.folder(), place.name().constData(), 0) == 0;
 }
 
 QString whyLockStays(const QString& lockName)
 {
-    const QByteArray native = QFile::encodeName(lockName);
+    const LockPlace place(QFile::encodeName(lockName));
+    const int placeError = place.folder() < 0 ? errno : 0;
+    if (const QString link = refusedLinkText(placeError); !link.isEmpty())
+        return link;
     const QString folder = QFileInfo(lockName).path();
-    const QByteArray nativeFolder = QFile::encodeName(folder);
-    QString why = lockOwnerText(native);
+    QString why = lockOwnerText(place);
     const auto add = [&why](const QString& part) {
         why += (why.isEmpty() ? QString() : QStringLiteral(" and ")) + part;
     };
-    if (!mayAccess(nativeFolder, W_OK | X_OK)) {
-        const int err = errno;
+    // The folder held, as the judge reached it: "." is that folder itself.
+    if (placeError != 0 || ::faccessat(place.folder(), ".", W_OK | X_OK, AT_EACCESS) != 0) {
+        const int err = placeError != 0 ? placeError : errno;
         add(err == EACCES || err == EPERM || err == EROFS
                 ? QStringLiteral("the folder %1 may not be written").arg(folder)
                 : QStringLiteral("the folder %1 cannot be used: %2").arg(folder, failureFromErrno(err).description()));
@@ -471,8 +457,8 @@ QString whyLockStays(const QString& lockName)
     struct stat dir {
     }, lock{};
     const uid_t me = ::geteuid();
-    if (me != 0 && ::stat(nativeFolder.constData(), &dir) == 0 && (dir.st_mode & S_ISVTX) && dir.st_uid != me &&
-        ::lstat(native.constData(), &lock) == 0 && lock.st_uid != me)
+    if (me != 0 && ::fstat(place.folder(), &dir) == 0 && (dir.st_mode & S_ISVTX) && dir.st_uid != me &&
+        ::fstatat(place.folder(), place.name().constData(), &lock, AT_SYMLINK_NOFOLLOW) == 0 && lock.st_uid != me)
         add(QStringLiteral("the folder %1 lets only the lock file's owner remove it").arg(folder));
     return why;
 }
@@ -485,9 +471,12 @@ QString whyLockUnread(const QString& lockName)
         ::close(fd);
     else if (const QString link = refusedLinkText(errno); !link.isEmpty())
         return link;
-    if (mayAccess(native, R_OK) || errno != EACCES)
+    // Looked at in the folder held, following a link there as the read does.
+    const LockPlace place(native);
+    if (place.folder() < 0 || ::faccessat(place.folder(), place.name().constData(), R_OK, AT_EACCESS) == 0 ||
+        errno != EACCES)
         return QString();
-    const QString owner = lockOwnerText(native);
+    const QString owner = lockOwnerText(place);
     return owner.isEmpty() ? QString() : owner + QStringLiteral(" and may not be read");
 }
 
