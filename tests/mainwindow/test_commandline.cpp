@@ -1410,16 +1410,23 @@ TEST_F(CommandLineTest, WithoutADisplayOnlyAnUnattendedRunStarts)
         env.remove("XDG_SESSION_TYPE");
     };
     for (const QStringList& args :
-         {QStringList{"/p", dir}, QStringList{"/p", dir, "/e", "modecase"}, QStringList{"/p", dir, "/x"}}) {
+         {QStringList{"/p", dir}, QStringList{"/p", dir, "/e", "modecase"}, QStringList{"/p", dir, "/x"},
+          // Qt's start list is xcb, which takes "-platform" as the title.
+          QStringList{"-title", "-platform", "minimalegl", "/p", dir}}) {
         const Outcome run = runIn(args, noDisplay);
         EXPECT_EQ(run.status, 2) << args.join(' ').toStdString();
         EXPECT_EQ(run.err.toStdString(), "Vexor Renamer: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
                                          "Start it from a desktop session, or run it unattended with /e and /x.\n");
         EXPECT_TRUE(QFileInfo::exists(dir + "/ab.TXT"));
     }
-    const Outcome run = runIn({"/p", dir, "/e", "modecase", "/x"}, noDisplay);
-    EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+    for (const QStringList& before : {QStringList{}, QStringList{"-title", "-platform", "minimalegl"}}) {
+        SCOPED_TRACE(before.join(' ').toStdString());
+        writeFile("headless/ab.TXT");
+        const Outcome run = runIn(before + QStringList{"/p", dir, "/e", "modecase", "/x"}, noDisplay);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"AB.txt"});
+        QFile::remove(dir + "/AB.txt");
+    }
 }
 
 // A display that is named (by QT_QPA_PLATFORM, or by Qt's own -platform
@@ -1468,6 +1475,25 @@ TEST_F(CommandLineTest, ADeadDisplayIsNoDisplay)
          "(tried :minimalegl, as the -platform argument names)",
          {},
          {"--platform", ";:minimalegl"}},
+        // On a list that starts with xcb, Qt takes the argument after
+        // -geometry, -title or -icon as their value: no -platform there.
+        {"x with egl as a title's value",
+         {{"DISPLAY", x}},
+         "(tried xcb on DISPLAY=" + x + ")",
+         {"-title", "-platform", "minimalegl"}},
+        {"x named with egl as a geometry's value last",
+         {{"QT_QPA_PLATFORM", "xcb"}},
+         "(tried xcb without DISPLAY, as QT_QPA_PLATFORM names)",
+         {},
+         {"-geometry", "-platform", "minimalegl"}},
+        {"x then egl with egl as an icon's value",
+         {{"QT_QPA_PLATFORM", "xcb;MinimalEGL"}, {"DISPLAY", x}},
+         "(tried xcb on DISPLAY=" + x + ", MinimalEGL, as QT_QPA_PLATFORM names)",
+         {"--icon", "-platform", "minimalegl"}},
+        {"x then egl as the argument with egl as a title's value",
+         {{"DISPLAY", x}},
+         "(tried xcb on DISPLAY=" + x + ", minimalegl, as the -platform argument names)",
+         {"-platform", "xcb;minimalegl", "--title", "-platform", "minimalegl"}},
     };
     for (const DeadCase& c : cases) {
         const auto dead = [&c](QProcessEnvironment& env) {

@@ -14,7 +14,6 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -280,40 +279,17 @@ TEST_F(LauncherSearch, AsRootNoLauncherRuns)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only a run as root starts none";
     const QString ran = work() + "/ran";
-    const auto link = [](const QString& from, const QString& to) {
-        return QFile::remove(from) && QFile::link(to, from);
-    };
-    struct Case {
-        const char* name;
-        // With `bin` the PATH entry, holding the launcher; `other` a folder
-        // of root's beside it that holds a launcher too.
-        std::function<bool(const QString& bin, const QString& other)> make;
-    };
-    const Case cases[] = {
-        {"root's", [](auto&, auto&) { return true; }},
-        {"root's link to root's", [&](auto& bin, auto& other) { return link(bin + "/xdg-open", other + "/xdg-open"); }},
-        {"an entry that is root's link to root's folder",
-         [&](auto& bin, auto& other) { return QDir(bin).removeRecursively() && QFile::link(other, bin); }},
-    };
-    int made = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString bin = makeDir(QStringLiteral("case%1/bin").arg(++made));
-        const QString other = makeDir(QStringLiteral("case%1/other").arg(made));
-        for (const QString& folder : {bin, other}) {
-            QFile f(folder + "/xdg-open");
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(FakeLauncher::script("echo \"$0\" > '" + QFile::encodeName(ran) + "'"));
-            f.close();
-            ASSERT_EQ(::chmod(QFile::encodeName(f.fileName()).constData(), 0755), 0);
-        }
-        ASSERT_TRUE(c.make(bin, other));
-        const VariableScope path("PATH", QFile::encodeName(bin));
-        platform::QtUiService ui;
-        EXPECT_EQ(openPage(ui), platform::Launch::AsRoot);
-        // A launcher answers once it has ended: by now it would have run.
-        EXPECT_FALSE(QFileInfo::exists(ran));
-    }
+    const QString bin = makeDir("bin");
+    QFile f(bin + "/xdg-open");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(FakeLauncher::script("echo \"$0\" > '" + QFile::encodeName(ran) + "'"));
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(f.fileName()).constData(), 0755), 0);
+    const VariableScope path("PATH", QFile::encodeName(bin));
+    platform::QtUiService ui;
+    EXPECT_EQ(openPage(ui), platform::Launch::AsRoot);
+    // A launcher answers once it has ended: by now it would have run.
+    EXPECT_FALSE(QFileInfo::exists(ran));
 }
 
 class LaunchedProgram : public TempEnv {

@@ -162,14 +162,14 @@ DisplayChoice::DisplayChoice(int argc, char** argv) : argc_(argc), argv_(argv)
 {
     if (qEnvironmentVariableIsSet(kVariable))
         saved_ = qgetenv(kVariable);
-    choice_ = readPlatformChoice(argc, argv, saved_);
+    const QByteArray startList = qtStartList();
+    choice_ = readPlatformChoice(argc, argv, saved_, startList);
+    replaced_ = choice_.from != PlatformChoice::From::Qt ? choice_.list : startList;
     if (choice_.from != PlatformChoice::From::Qt) {
         tried_ = platformItems(choice_.list);
     } else if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         // Qt's own order: Wayland first in a Wayland session, X in any case.
-        if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
-            tried_.append("wayland");
-        tried_.append("xcb");
+        tried_ = platformItems(startList);
     }
     // A list that names the offscreen platform already falls back where its
     // user wants it to.
@@ -187,6 +187,13 @@ DisplayChoice::DisplayChoice(int argc, char** argv) : argc_(argc), argv_(argv)
 void DisplayChoice::give(const QByteArray& list)
 {
     given_ = list;
+    // Qt reads a -geometry, -title or -icon after the list by whether the list
+    // starts with "xcb": where the one replaced does, so does the one given,
+    // or Qt would read them, and a -platform that was their value, anew. xcb
+    // gives way to the next where it cannot open. (The other lists given start
+    // as the ones they replace.)
+    if (choice_.xcbOptionsRead && takesXcbOptions(replaced_) && !takesXcbOptions(given_))
+        given_.prepend("xcb;");
     if (choice_.from == PlatformChoice::From::Argument) {
         // Qt reads the argument, not the variable; it takes the argument out
         // of argv itself, so what the program reads stays as Qt leaves it.

@@ -63,6 +63,7 @@ private:
     int argc_;
     char** argv_;
     PlatformChoice choice_;
+    QByteArray replaced_;             // what given_ takes the place of: the list named, or Qt's start list
     std::optional<QByteArray> saved_; // QT_QPA_PLATFORM as found; none when unset
     QList<QByteArray> tried_;         // before the offscreen platform; empty when nothing names a display
     QByteArray given_;                // the list Qt is given

@@ -1,5 +1,7 @@
 #include "platform/system/platformchoice.h"
 
+#include <QtGlobal>
+
 #include <cstring>
 
 namespace platform {
@@ -16,6 +18,14 @@ bool takesValue(QByteArrayView option)
         if (option == QByteArrayView(o))
             return true;
     return false;
+}
+
+// The options of Qt's that take the next argument as their value only while
+// the platform list so far starts with "xcb", written with one dash.
+bool isXcbOption(QByteArrayView option)
+{
+    return option == QByteArrayView("-geometry") || option == QByteArrayView("-title") ||
+           option == QByteArrayView("-icon");
 }
 
 // The parts of `text` between the separators, empty ones too.
@@ -58,18 +68,36 @@ QStringList platformNames(QByteArrayView list)
     return names;
 }
 
-PlatformChoice readPlatformChoice(int argc, const char* const* argv, const std::optional<QByteArray>& variable)
+QByteArray qtStartList()
+{
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
+        return "wayland;xcb";
+    return "xcb";
+}
+
+bool takesXcbOptions(QByteArrayView list)
+{
+    return list.startsWith("xcb");
+}
+
+PlatformChoice readPlatformChoice(int argc, const char* const* argv, const std::optional<QByteArray>& variable,
+                                  QByteArrayView startList)
 {
     PlatformChoice choice;
+    QByteArray soFar = startList.toByteArray();
     if (variable && !variable->isEmpty()) {
         choice.from = PlatformChoice::From::Variable;
         choice.list = *variable;
+        soFar = *variable;
     }
     for (int i = 1; i < argc; ++i) {
         QByteArrayView option(argv[i], qsizetype(std::strlen(argv[i])));
         if (option.startsWith("--"))
             option = option.sliced(1);
-        if (!takesValue(option))
+        const bool xcbOption = isXcbOption(option);
+        if (xcbOption)
+            choice.xcbOptionsRead = true;
+        if (!takesValue(option) && !(xcbOption && takesXcbOptions(soFar)))
             continue;
         if (++i == argc)
             break;
@@ -77,6 +105,9 @@ PlatformChoice readPlatformChoice(int argc, const char* const* argv, const std::
             choice.from = PlatformChoice::From::Argument;
             choice.list = QByteArray(argv[i]);
             choice.argument = i;
+            soFar = choice.list;
+            // Those before it were read by a list that is not changed.
+            choice.xcbOptionsRead = false;
         }
     }
     return choice;

@@ -38,9 +38,17 @@ namespace platform {
 //   way, so a "-platform" there is no option: "-platformpluginpath",
 //   "-platformtheme", "-qwindowgeometry", "-qwindowtitle", "-qwindowicon",
 //   with one dash or two.
+// - "-geometry", "-title" and "-icon", with one dash or two, do so only while
+//   the platform list so far starts with the bytes "xcb" ("xcb;offscreen",
+//   even "xcbx", but not "XCB" or ":xcb"); otherwise Qt leaves them to the
+//   program as they are. Qt reads the arguments once, in order: the list so
+//   far is QT_QPA_PLATFORM, or Qt's start list where it is unset or empty,
+//   and each -platform value read replaces it, an empty one too. Where the
+//   last argument is such an option, Qt takes it out with no value.
 //
 // Without the argument, an unset or empty QT_QPA_PLATFORM leaves the choice to
-// Qt.
+// Qt, which starts from "wayland;xcb" where WAYLAND_DISPLAY is set (even
+// empty) or XDG_SESSION_TYPE is "wayland", and from "xcb" otherwise.
 
 // The name an item gives ("minimalegl" of ":MinimalEGL:option"); empty for an
 // item that names none.
@@ -60,10 +68,24 @@ struct PlatformChoice {
     From from = From::Qt;
     QByteArray list;   // what it names; empty for From::Qt
     int argument = -1; // for From::Argument: the index in argv of the value that counts
+    // Whether a -geometry, -title or -icon stands as an option (not as a
+    // value) where the list that counts, or Qt's start list where none does,
+    // is the list so far: Qt reads what follows it by whether that list
+    // starts with "xcb", so a list put in its place must keep that.
+    bool xcbOptionsRead = false;
 };
 
+// Qt's start list where nothing names one, as the environment leaves it.
+QByteArray qtStartList();
+
+// Whether Qt takes -geometry, -title and -icon with a value while `list` is
+// the platform list so far.
+bool takesXcbOptions(QByteArrayView list);
+
 // The choice Qt will make its start from with the arguments argv[0] to
-// argv[argc - 1] and the value of QT_QPA_PLATFORM (none: unset).
-PlatformChoice readPlatformChoice(int argc, const char* const* argv, const std::optional<QByteArray>& variable);
+// argv[argc - 1], the value of QT_QPA_PLATFORM (none: unset) and Qt's start
+// list (qtStartList()).
+PlatformChoice readPlatformChoice(int argc, const char* const* argv, const std::optional<QByteArray>& variable,
+                                  QByteArrayView startList);
 
 } // namespace platform
