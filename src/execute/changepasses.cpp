@@ -201,7 +201,7 @@ void executeDates(ExecuteHost& h)
             try {
                 auto part = [&](int i, const QString& t) { return ticked[i] ? t : QString(); };
                 if (folder >= 0)
-                    result = setFileDatesAt(folder, dir, name, part(0, newDate), part(0, newTime), part(1, newDate),
+                    result = setFileDatesAt(folder, name, part(0, newDate), part(0, newTime), part(1, newDate),
                                             part(1, newTime), part(2, newDate), part(2, newTime), old,
                                             h.state->writeFileTimes);
             } catch (const platform::Failure&) {

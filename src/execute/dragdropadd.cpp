@@ -27,12 +27,12 @@ FreeSelectAdder::~FreeSelectAdder()
     finish();
 }
 
-void FreeSelectAdder::add(QString& fullPath)
+void FreeSelectAdder::add(QString& fullPath, const std::optional<platform::FileId>& listedFolder)
 {
     t_.files->thumbnailsShownFreeSel = 0;
     fullPath.replace(QStringLiteral("//"), QStringLiteral("/"));
     try {
-        addChecked(fullPath);
+        addChecked(fullPath, listedFolder);
     } catch (const platform::Failure& f) {
         t_.logs->logError(f.errorText() + QStringLiteral("dragDropAdd: ") + fullPath);
     } catch (const std::exception&) {
@@ -41,7 +41,7 @@ void FreeSelectAdder::add(QString& fullPath)
     }
 }
 
-void FreeSelectAdder::addChecked(QString& fullPath)
+void FreeSelectAdder::addChecked(QString& fullPath, const std::optional<platform::FileId>& listedFolder)
 {
     // A relative path would be looked up in the program's working directory
     // but listed under "/", that is as another entry: it adds nothing.
@@ -53,17 +53,31 @@ void FreeSelectAdder::addChecked(QString& fullPath)
     // The entry is looked at in its folder, opened once, and the run acts on it
     // only in that folder (freeSelectFolders). Where the collection already has
     // entries of that path's folder, the folder must be the one they were found
-    // in: one put in its place since is not looked into.
+    // in, and a listed entry's the one it was listed in: one put in its place
+    // since is not looked into. Any other folder is taken as it is reached.
     FileListState& s = *t_.files;
     const std::optional<platform::FileId> record = foundFolderOf(s, dir);
+    const platform::Failure replaced(platform::failures::PathFileAccessError,
+                                     platform::failureDescription(platform::failures::PathFileAccessError) +
+                                         QStringLiteral(": the folder ") + dir +
+                                         QStringLiteral(" is no longer the one its listed entries were found in"));
+    if (record && listedFolder && *record != *listedFolder)
+        refuse(replaced);
+    std::optional<platform::FileId> expected = record ? record : listedFolder;
+    if (!expected) {
+        try {
+            expected = reachedFolder(dir);
+        } catch (const platform::Failure& f) {
+            refuse(f);
+        }
+    }
+    if (!expected)
+        return;
     platform::BaseDirectory folder;
-    folder.expect(dir, record);
+    folder.expect(dir, expected);
     const std::optional<platform::EntryInfo> entry = folder.entryInfoBelow(dir, name);
     if (folder.replaced(dir))
-        throw platform::Failure(platform::failures::PathFileAccessError,
-                                platform::failureDescription(platform::failures::PathFileAccessError) +
-                                    QStringLiteral(": the folder ") + dir +
-                                    QStringLiteral(" is no longer the one its listed entries were found in"));
+        refuse(replaced);
     if (!entry)
         return;
     const bool isDir = entry->isDir;
@@ -118,6 +132,13 @@ void FreeSelectAdder::addChecked(QString& fullPath)
     (isDir ? s.lstDirs[1] : s.lstFiles[1]).push_back(key);
     if (failure)
         throw *failure;
+}
+
+void FreeSelectAdder::refuse(const platform::Failure& why)
+{
+    if (!refusals_.contains(why.description()))
+        refusals_.append(why.description());
+    throw why;
 }
 
 void FreeSelectAdder::finish()

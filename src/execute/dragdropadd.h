@@ -2,11 +2,14 @@
 #include "engine/logs.h"
 #include "filelist/filelists.h"
 #include "filelist/host.h"
+#include "platform/system/failure.h"
 #include "platform/widgets/listview.h"
 
 #include <functional>
+#include <optional>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 struct ExecuteHost;
@@ -34,14 +37,21 @@ public:
     FreeSelectAdder& operator=(const FreeSelectAdder&) = delete;
 
     // dragDropAdd for one path: `fullPath` gets its doubled "/" collapsed.
-    void add(QString& fullPath);
+    // `listedFolder`: the folder a listing read the entry in, which it is
+    // then added from (a row of the Directory list).
+    void add(QString& fullPath, const std::optional<platform::FileId>& listedFolder = std::nullopt);
     // Hands the pending rows to the list; also done by the destructor.
     void finish();
+    // Why entries were not added from their folder, once per folder: it is no
+    // longer the one listed, or only a link a run as root does not follow leads there.
+    const QStringList& refusals() const { return refusals_; }
 
 private:
-    void addChecked(QString& fullPath);
+    void addChecked(QString& fullPath, const std::optional<platform::FileId>& listedFolder);
+    [[noreturn]] void refuse(const platform::Failure& why);
 
     FreeSelectTarget t_;
+    QStringList refusals_;
     QSet<QString> listed_;
     std::vector<platform::ListRow> pending_;
     bool indexed_ = false;
@@ -51,7 +61,10 @@ private:
 // lwDragDrop and an item of lstFiles[1] or lstDirs[1]), unless it is missing,
 // has no name, or is listed already, and records the folder it was found in
 // (FileListState::freeSelectFolders). An entry of a folder that is no longer
-// the one the collection's entries of that path were found in is not added.
+// the one the collection's entries of that path were found in, or the one a
+// listing read it in, is not added. A folder that is neither is reached as
+// the working folder is (reachedFolder), never through another user's link
+// as root.
 // The list leaves its hint state. Failures are written to the error log with
 // the tag "dragDropAdd: ".
 void dragDropAdd(const FreeSelectTarget& target, QString& fullPath);

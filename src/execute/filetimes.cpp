@@ -56,27 +56,9 @@ qint64 wholeSeconds(const QDateTime& t)
 
 } // namespace
 
-SetDatesResult setFileDates(const QString& path, const QString& createdDate, const QString& createdTime,
-                            const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
-                            const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString dir = path.left(slash + 1);
-    platform::BaseDirectory folder;
-    int fd = -1;
-    try {
-        fd = folder.descriptor(dir);
-    } catch (const platform::Failure&) {
-        return {};
-    }
-    return setFileDatesAt(fd, dir, path.mid(slash + 1), createdDate, createdTime, accessedDate, accessedTime,
-                          modifiedDate, modifiedTime, old, write);
-}
-
-SetDatesResult setFileDatesAt(int dirFd, const QString& dir, const QString& name, const QString& createdDate,
-                              const QString& createdTime, const QString& accessedDate, const QString& accessedTime,
-                              const QString& modifiedDate, const QString& modifiedTime, OldFileDates& old,
-                              const FileTimesWriter& write)
+SetDatesResult setFileDatesAt(int dirFd, const QString& name, const QString& createdDate, const QString& createdTime,
+                              const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
+                              const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write)
 {
     SetDatesResult result;
     const QByteArray entry = QFile::encodeName(name);
@@ -119,7 +101,7 @@ SetDatesResult setFileDatesAt(int dirFd, const QString& dir, const QString& name
         const std::optional<timespec> a = stamp(result.changes[1], accessed);
         const std::optional<timespec> m = stamp(result.changes[2], modified);
         if (write)
-            write(dir + name, a, m);
+            write(dirFd, entry, a, m);
         else
             platform::setFileTimesAt(dirFd, entry, a, m);
         result.ok = true;

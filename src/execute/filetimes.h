@@ -29,12 +29,12 @@ struct OldFileDates {
 // cannot be read.
 bool getFileDates(const QString& path, FileStamps& stamps);
 
-// Writes a file's accessed and modified times; a missing value is kept
-// (platform::setFileTimes).
-using FileTimesWriter = std::function<void(const QString& path, const std::optional<timespec>& accessed,
+// Writes the accessed and modified times of the entry `name` of the open
+// folder `dirFd`; a missing value is kept (platform::setFileTimesAt).
+using FileTimesWriter = std::function<void(int dirFd, const QByteArray& name, const std::optional<timespec>& accessed,
                                            const std::optional<timespec>& modified)>;
 
-// What setFileDates did.
+// What setFileDatesAt did.
 struct SetDatesResult {
     bool ok = false;             // the accessed and modified stamps asked for were written
     bool createdRefused = false; // a new creation time was asked for and cannot be set here
@@ -52,7 +52,8 @@ struct SetDatesResult {
     FileStamps after;
 };
 
-// Sets the date and/or time part of each stamp from the texts; an empty text
+// Sets the date and/or time part of each stamp of the file `name` of the open
+// folder `dirFd` from the texts; an empty text
 // keeps that part. Stamps with both texts empty, or whose new value equals the
 // old one to the second, are left exactly as they are (nanoseconds included).
 // Linux cannot set a creation time: a requested one equal, to the second, to
@@ -61,18 +62,12 @@ struct SetDatesResult {
 // (unchanged when the file cannot be read). A text that does not convert
 // throws platform::Failure 13 before anything changes. Mode bits are never touched.
 // The stamps written are read back: a file system keeps only a range of
-// times and puts its nearest one in place of any other. `write` writes them
-// (platform::setFileTimes when empty).
-SetDatesResult setFileDates(const QString& path, const QString& createdDate, const QString& createdTime,
-                            const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
-                            const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write = {});
-// The same for the file `name` of the open folder `dirFd`, whose path is
-// `dir` (ending in "/"): every look and change is made relative to that
-// folder, never through a link; `write` gets the path dir + name.
-SetDatesResult setFileDatesAt(int dirFd, const QString& dir, const QString& name, const QString& createdDate,
-                              const QString& createdTime, const QString& accessedDate, const QString& accessedTime,
-                              const QString& modifiedDate, const QString& modifiedTime, OldFileDates& old,
-                              const FileTimesWriter& write = {});
+// times and puts its nearest one in place of any other. Every look and change
+// is made relative to the folder, never through a link. `write` writes the
+// stamps (platform::setFileTimesAt when empty).
+SetDatesResult setFileDatesAt(int dirFd, const QString& name, const QString& createdDate, const QString& createdTime,
+                              const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
+                              const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write = {});
 
 // Whether a stamp read back is the whole second asked for, as closely as the
 // file system keeps times: within its step (platform::TimeSteps), which is one

@@ -126,7 +126,7 @@ struct ExecuteState {
     // Where the run at hand reports (the log window or a test's recorder);
     // nullptr when nothing takes its lines.
     RunReport* report = nullptr;
-    // How a date run writes a file's times: platform::setFileTimes when
+    // How a date run writes a file's times: platform::setFileTimesAt when
     // empty. A test stands in a file system that keeps fewer times than the
     // one it runs on.
     FileTimesWriter writeFileTimes;

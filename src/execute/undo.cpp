@@ -140,8 +140,8 @@ void restoreDates(ExecuteHost& h)
                                                        dateAndTime(rec.modified)};
         SetDatesResult result;
         try {
-            result = setFileDatesAt(folderOf(h, rec), rec.dir, rec.oldName, target[0].first, target[0].second,
-                                    target[1].first, target[1].second, target[2].first, target[2].second, old);
+            result = setFileDatesAt(folderOf(h, rec), rec.oldName, target[0].first, target[0].second, target[1].first,
+                                    target[1].second, target[2].first, target[2].second, old);
         } catch (const platform::Failure&) {
             result = {};
         }
@@ -252,12 +252,11 @@ void removeCreatedDirectories(ExecuteHost& h)
         // Removed below the folder it was made in, as that folder was then.
         const CreatedLevel* made = size_t(i - 1) < levels.size() ? &levels[size_t(i - 1)] : nullptr;
         try {
-            if (made) {
-                base.expect(made->base, made->baseId);
-                base.removeDirectory(made->base, made->relative);
-            } else {
-                platform::removeDirectory(path);
-            }
+            // Every directory a run makes is recorded with the folder it was made in.
+            if (!made)
+                throw platform::makeFailure(platform::failures::PathFileAccessError);
+            base.expect(made->base, made->baseId);
+            base.removeDirectory(made->base, made->relative);
             reportLine(h, QStringLiteral("Deleted directory: ") + path);
         } catch (const platform::Failure&) {
             const QString why = made ? replacedFolderReason(h, made->base) : QString();

@@ -1,6 +1,11 @@
 #include "filelist/filelists.h"
+#include "platform/system/failure.h"
+#include "platform/system/ownfiles.h"
 
+#include <cerrno>
 #include <iterator>
+#include <QFile>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -12,6 +17,40 @@ QString folderOf(const QString& path)
 }
 
 } // namespace
+
+std::optional<platform::FileId> listedFolderOf(const FileListState& s, bool isDir, const QString& path)
+{
+    const QStringList& paths = isDir ? s.lstDirs[0] : s.lstFiles[0];
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (paths[i] == path && !undecodableAt(s.listed, isDir, i))
+            return listedFolderAt(s.listed, isDir, i);
+    return std::nullopt;
+}
+
+QHash<QString, qsizetype> listedPlaces(const FileListState& s, bool isDir)
+{
+    const QStringList& paths = isDir ? s.lstDirs[0] : s.lstFiles[0];
+    QHash<QString, qsizetype> places;
+    places.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (!undecodableAt(s.listed, isDir, i))
+            places.insert(paths[i], i);
+    return places;
+}
+
+std::optional<platform::FileId> reachedFolder(const QString& dir)
+{
+    const int fd = platform::openFolderWithCare(QFile::encodeName(dir));
+    if (fd < 0) {
+        const int err = errno;
+        if (!platform::refusedLinkText(err).isEmpty())
+            throw platform::ownFileFailure(err);
+        return std::nullopt;
+    }
+    const std::optional<platform::FileId> id = platform::fileIdOf(fd);
+    ::close(fd);
+    return id;
+}
 
 void keepFoundFoldersInUse(FileListState& s)
 {

@@ -123,6 +123,23 @@ inline std::optional<platform::FileId> foundFolderOf(const FileListState& s, con
     return *it;
 }
 
+// The folder the Directory mode's entry `path` (a directory with `isDir`) was
+// listed in; nothing where it is not listed or the read recorded none. An
+// entry that is not UTF-8 on disk is not the one: its text names the path of
+// a valid neighbour.
+std::optional<platform::FileId> listedFolderOf(const FileListState& s, bool isDir, const QString& path);
+// The places of lstFiles[0] (lstDirs[0] with `isDir`) by path, for many such
+// look-ups; the entries that are not UTF-8 on disk are left out.
+QHash<QString, qsizetype> listedPlaces(const FileListState& s, bool isDir);
+
+// The identity of the folder `dir` (ending in "/") reached as a read reaches
+// the working folder (see platform::openFolderWithCare): as root through no
+// link another user may change on the way, the folder's own name included.
+// For a folder no listing recorded, the one a command may then act in.
+// Nothing where it cannot be reached; platform::Failure, naming the link,
+// where such a link is on the way.
+std::optional<platform::FileId> reachedFolder(const QString& dir);
+
 // Keeps the records of freeSelectFolders that a folder of the collection's
 // entries still needs.
 void keepFoundFoldersInUse(FileListState& s);

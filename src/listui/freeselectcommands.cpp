@@ -184,7 +184,26 @@ FreeSelectTarget FreeSelectCommands::target() const
 
 void FreeSelectCommands::dragDropAdd(QString& fullPath)
 {
-    ::dragDropAdd(target(), fullPath);
+    QStringList refusals;
+    {
+        FreeSelectAdder adder(target());
+        adder.add(fullPath);
+        adder.finish();
+        refusals = adder.refusals();
+    }
+    tellRefused(refusals);
+}
+
+void FreeSelectCommands::tellRefused(const QStringList& refusals)
+{
+    if (refusals.isEmpty())
+        return;
+    QStringList lines;
+    for (const QString& why : refusals)
+        lines << escapeControlChars(why);
+    host_.ui->message(host_.window, QCoreApplication::applicationName(),
+                      QStringLiteral("Nothing was added from these folders:\n\n") + lines.join(QLatin1Char('\n')),
+                      QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool FreeSelectCommands::bulkAdd(BulkAdd command, const std::vector<BulkCandidate>& candidates, bool escapeStops)
@@ -208,6 +227,7 @@ bool FreeSelectCommands::bulkAdd(BulkAdd command, const std::vector<BulkCandidat
     QCoreApplication::processEvents();
 
     bool complete = true;
+    QStringList refusals;
     {
         // One adder for the whole loop: its index of the listed entries makes
         // the duplicate test a look-up, and the rows reach the list at once.
@@ -217,7 +237,7 @@ bool FreeSelectCommands::bulkAdd(BulkAdd command, const std::vector<BulkCandidat
                 setStatus(kMain, QStringLiteral("Adding Files... %1%").arg(c.percent));
             if (c.handOn) {
                 QString path = c.path;
-                adder.add(path);
+                adder.add(path, c.listedFolder);
             }
             if (escapeStops && host_.ui->pollEscape()) {
                 complete = false;
@@ -225,6 +245,7 @@ bool FreeSelectCommands::bulkAdd(BulkAdd command, const std::vector<BulkCandidat
             }
         }
         adder.finish();
+        refusals = adder.refusals();
     }
 
     if (complete) {
@@ -260,6 +281,7 @@ bool FreeSelectCommands::bulkAdd(BulkAdd command, const std::vector<BulkCandidat
             break;
         }
     }
+    tellRefused(refusals);
     busy_ = false;
     return complete;
 }
@@ -331,14 +353,25 @@ void FreeSelectCommands::mnuListviewAdd_Click()
             selected[size_t(row)] = true;
     std::vector<BulkCandidate> candidates;
     candidates.reserve(size_t(n));
+    // Each entry is added from the folder the listing read it in, not from
+    // whatever its path leads to now.
+    const FileListState& s = *host_.files;
+    std::optional<QHash<QString, qsizetype>> places[2];
     for (int row = 0; row < n; ++row) {
         BulkCandidate c;
         c.percent = stepPercent(row + 1, n);
         // A row whose entry is not UTF-8 on disk cannot be added by its text,
         // which names a valid neighbour where one lists alike.
         c.handOn = selected[size_t(row)] && !list->row(row).undecodable();
-        if (c.handOn)
+        if (c.handOn) {
             c.path = list->subItem(row, 2) + list->text(row);
+            const bool isDir = list->row(row).isDir;
+            std::optional<QHash<QString, qsizetype>>& at = places[isDir ? 1 : 0];
+            if (!at)
+                at = listedPlaces(s, isDir);
+            if (const auto place = at->constFind(c.path); place != at->constEnd())
+                c.listedFolder = listedFolderAt(s.listed, isDir, *place);
+        }
         candidates.push_back(std::move(c));
     }
     bulkAdd(BulkAdd::AddSelected, candidates);

@@ -2,6 +2,7 @@
 #include "execute/dragdropadd.h"
 #include "filelist/host.h"
 
+#include <optional>
 #include <QAction>
 #include <QList>
 #include <QObject>
@@ -14,11 +15,13 @@
 enum class BulkAdd { AddDialog, DropOnDirectory, DropOnFreeSelect, AddSelected, DirectoryContents };
 
 // One step of a bulk add: the path handed on (when handOn) and the percentage
-// shown before it (-1: no progress text).
+// shown before it (-1: no progress text). A row of the Directory list carries
+// the folder its listing read it in, the one it is added from.
 struct BulkCandidate {
     QString path;
     int percent = -1;
     bool handOn = true;
+    std::optional<platform::FileId> listedFolder = std::nullopt;
 };
 
 // The Add dialog's progress before each chosen file: the characters of the
@@ -82,6 +85,8 @@ protected:
 private:
     FreeSelectTarget target() const;
     void setStatus(const QString& panel, const QString& text);
+    // The box that says which folders entries were not added from, and why.
+    void tellRefused(const QStringList& refusals);
     void countsText();
     void acceptDropsOn(platform::ListView* list);
 

@@ -4,6 +4,7 @@
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -38,6 +39,16 @@ bool moveBytesBelow(QByteArray& native, const QByteArray& oldBytes, const QByteA
         return false;
     native = newBytes + native.mid(oldBytes.size());
     return true;
+}
+
+// The folder the row's entry is renamed in: the one the listing read it in
+// (Directory list) or the one it was found in when it was added (Free
+// Select); where none was recorded, the folder as a read reaches it.
+std::optional<platform::FileId> rowFolder(const FileListState& s, bool dirList, bool isDir, const QString& full,
+                                          const QString& dir)
+{
+    const std::optional<platform::FileId> recorded = dirList ? listedFolderOf(s, isDir, full) : foundFolderOf(s, dir);
+    return recorded ? recorded : reachedFolder(dir);
 }
 
 } // namespace
@@ -141,13 +152,30 @@ bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QStr
     // the row's own flag, as a valid name beside it lists alike.
     if (list->row(row).undecodable())
         return false;
+    const bool dirList = list == host_.lwDirectory;
+    // Renamed only in the folder it was listed in: another one put in its
+    // place since (a link to a folder of someone else) is refused and named.
+    platform::BaseDirectory folder;
+    std::optional<platform::EntryInfo> renamed;
     try {
-        platform::renameNoReplace(oldFull, newFull);
+        const std::optional<platform::FileId> id = rowFolder(s, dirList, list->row(row).isDir, oldFull, dir);
+        if (!id)
+            return false;
+        folder.expect(dir, id);
+        folder.renameNoReplace(dir, oldName, newName);
+        renamed = folder.entryInfoBelow(dir, newName);
     } catch (const platform::Failure&) {
+        if (folder.replaced(dir))
+            // Once the edit has closed: a box while it commits would commit it again.
+            QTimer::singleShot(0, list, [host = host_, dir] {
+                host.ui->message(host.window, QCoreApplication::applicationName(),
+                                 QStringLiteral("Nothing was renamed: the folder\n\n") + escapeControlChars(dir) +
+                                     QStringLiteral("\n\nis no longer the one listed."),
+                                 QMessageBox::Warning, QMessageBox::Ok, QMessageBox::Ok);
+            });
         return false;
     }
 
-    const bool dirList = list == host_.lwDirectory;
     const int own = dirList ? 0 : 1;
     const int other = 1 - own;
     platform::ListView* otherList = dirList ? host_.lwDragDrop : host_.lwDirectory;
@@ -163,7 +191,7 @@ bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QStr
         if (!otherList->row(r).undecodable() && otherList->subItem(r, 2) + otherList->text(r) == oldFull)
             otherList->setText(r, newName);
 
-    const bool isDir = platform::isDirectory(newFull);
+    const bool isDir = renamed && renamed->isDir;
     if (isDir) {
         const bool ownBelow = !dirList || host_.readTicks().sub == 1;
         ListedEntries* ownListed = own == 0 ? &s.listed : nullptr;
@@ -174,7 +202,7 @@ bool InPlaceRename::afterLabelEdit(platform::ListView* list, int row, const QStr
         moveFoundFolders(s, oldFull, newFull);
     }
 
-    if (platform::entryExists(newFull, 55)) {
+    if (renamed) {
         const bool thumbs = (dirList ? s.thumbnailsShownDir : s.thumbnailsShownFreeSel) == -1;
         if (thumbs)
             s.makeThumbnailsNow = -1;

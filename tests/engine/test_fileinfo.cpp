@@ -77,7 +77,7 @@ TEST_F(FileInfoTest, FillsNamesSizeTimesAndParent)
 {
     const QString path = writeFile("Music/Rock/Artist - Title.mp3", QByteArray(1234, 'x'));
     const timespec when{1700000000, 0};
-    platform::setFileTimes(path, timespec{1600000000, 0}, when);
+    setTimesOf(path, timespec{1600000000, 0}, when);
     QString dir = work() + "/Music/Rock/";
     FileInfo info;
     ASSERT_TRUE(getFileInfo("Artist - Title.mp3", dir, info, options, context));

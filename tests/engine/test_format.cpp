@@ -64,7 +64,7 @@ TEST_F(Format, FileTagsTable)
 TEST_F(Format, DateAndTimeTags)
 {
     const QString path = writeFile("a.txt", "x");
-    platform::setFileTimes(path, timespec{1600000000, 0}, timespec{1700000000, 0});
+    setTimesOf(path, timespec{1600000000, 0}, timespec{1700000000, 0});
     const QDateTime modified = platform::toDateTime(timespec{1700000000, 0});
     const QDateTime accessed = platform::toDateTime(timespec{1600000000, 0});
     const QDateTime created = platform::createdTime(*platform::entryInfo(path));

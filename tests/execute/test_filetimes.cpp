@@ -4,17 +4,41 @@
 #include "platform/system/fileops.h"
 #include "test_support.h"
 
+#include <fcntl.h>
 #include <QFile>
+#include <unistd.h>
 
 class FileTimesTest : public TempEnv {};
+
+namespace {
+
+// setFileDatesAt for the file `path`, its folder held open for the call;
+// nothing done where the folder cannot be opened.
+SetDatesResult setDatesOf(const QString& path, const QString& createdDate, const QString& createdTime,
+                          const QString& accessedDate, const QString& accessedTime, const QString& modifiedDate,
+                          const QString& modifiedTime, OldFileDates& old, const FileTimesWriter& write = {})
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const int fd = ::open(QFile::encodeName(path.left(slash + 1)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct Closed {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{fd};
+    return setFileDatesAt(fd, path.mid(slash + 1), createdDate, createdTime, accessedDate, accessedTime, modifiedDate,
+                          modifiedTime, old, write);
+}
+
+} // namespace
 
 TEST_F(FileTimesTest, SetsModifiedAndKeepsTheOtherStamps)
 {
     const QString f = writeFile("t.txt", "x");
-    platform::setFileTimes(f, timespec{1500000000, 123456789}, timespec{1500000100, 5});
+    setTimesOf(f, timespec{1500000000, 123456789}, timespec{1500000100, 5});
     OldFileDates old;
     const QDate day(2021, 5, 6);
-    const auto r = setFileDates(f, {}, {}, {}, {}, platform::dateText(day), platform::timeText(QTime(7, 8, 9)), old);
+    const auto r = setDatesOf(f, {}, {}, {}, {}, platform::dateText(day), platform::timeText(QTime(7, 8, 9)), old);
     EXPECT_TRUE(r.ok);
     EXPECT_TRUE(r.anyWritten);
     EXPECT_FALSE(r.createdRefused);
@@ -29,11 +53,11 @@ TEST_F(FileTimesTest, DateOnlyKeepsTheTimeOfDayAndReadOnlyModeStays)
 {
     const QString f = writeFile("ro.txt", "x");
     const QDateTime before(QDate(2020, 1, 2), QTime(13, 14, 15));
-    platform::setFileTimes(f, std::nullopt, platform::toTimespec(before));
-    platform::setAttributes(f, platform::attr::ReadOnly);
+    setTimesOf(f, std::nullopt, platform::toTimespec(before));
+    setAttributesOf(f, platform::attr::ReadOnly);
     const auto modeBefore = platform::entryInfo(f)->mode;
     OldFileDates old;
-    const auto r = setFileDates(f, {}, {}, {}, {}, platform::dateText(QDate(2022, 2, 3)), {}, old);
+    const auto r = setDatesOf(f, {}, {}, {}, {}, platform::dateText(QDate(2022, 2, 3)), {}, old);
     EXPECT_TRUE(r.ok);
     const auto info = platform::entryInfo(f);
     EXPECT_EQ(platform::toDateTime(info->modified), QDateTime(QDate(2022, 2, 3), QTime(13, 14, 15)));
@@ -47,13 +71,13 @@ TEST_F(FileTimesTest, CreationTimeIsRefusedUnlessUnchanged)
     ASSERT_TRUE(getFileDates(f, stamps));
     OldFileDates old;
     // The time shown, to the second: no change, nothing refused.
-    auto r = setFileDates(f, platform::dateText(stamps.created.date()), platform::timeText(stamps.created.time()), {},
-                          {}, {}, {}, old);
+    auto r = setDatesOf(f, platform::dateText(stamps.created.date()), platform::timeText(stamps.created.time()), {}, {},
+                        {}, {}, old);
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.createdRefused);
     // Another creation time is refused while the modified time is still set.
-    r = setFileDates(f, platform::dateText(QDate(2001, 1, 1)), {}, {}, {}, platform::dateText(QDate(2002, 2, 2)), {},
-                     old);
+    r = setDatesOf(f, platform::dateText(QDate(2001, 1, 1)), {}, {}, {}, platform::dateText(QDate(2002, 2, 2)), {},
+                   old);
     EXPECT_TRUE(r.createdRefused);
     EXPECT_TRUE(r.anyWritten);
     EXPECT_EQ(platform::toDateTime(platform::entryInfo(f)->modified).date(), QDate(2002, 2, 2));
@@ -63,12 +87,12 @@ TEST_F(FileTimesTest, MissingFilesDirectoriesAndBadTexts)
 {
     OldFileDates old;
     old.modifiedDate = "kept";
-    EXPECT_FALSE(setFileDates(work() + "/none", {}, {}, {}, {}, "1/1/2020", {}, old).ok);
-    EXPECT_FALSE(setFileDates(makeDir("d"), {}, {}, {}, {}, "1/1/2020", {}, old).ok);
+    EXPECT_FALSE(setDatesOf(work() + "/none", {}, {}, {}, {}, "1/1/2020", {}, old).ok);
+    EXPECT_FALSE(setDatesOf(makeDir("d"), {}, {}, {}, {}, "1/1/2020", {}, old).ok);
     EXPECT_EQ(old.modifiedDate, "kept");
     const QString f = writeFile("t.txt");
     const auto before = platform::entryInfo(f)->modified;
-    EXPECT_THROW(setFileDates(f, {}, {}, {}, {}, "not a date", {}, old), platform::Failure);
+    EXPECT_THROW(setDatesOf(f, {}, {}, {}, {}, "not a date", {}, old), platform::Failure);
     EXPECT_EQ(platform::entryInfo(f)->modified.tv_nsec, before.tv_nsec);
 }
 
@@ -85,8 +109,7 @@ TEST_F(FileTimesTest, ANewValueEqualToTheOldOneIsNoChangeAndNotRewritten)
 {
     const QString f = writeFile("same.txt", "x");
     const QDateTime when(QDate(2020, 6, 7), QTime(8, 9, 10));
-    platform::setFileTimes(f, timespec{platform::toTimespec(when).tv_sec, 444},
-                           timespec{platform::toTimespec(when).tv_sec, 555});
+    setTimesOf(f, timespec{platform::toTimespec(when).tv_sec, 444}, timespec{platform::toTimespec(when).tv_sec, 555});
     OldFileDates old;
     const QString d = platform::dateText(when.date()), t = platform::timeText(when.time());
     const struct {
@@ -100,7 +123,7 @@ TEST_F(FileTimesTest, ANewValueEqualToTheOldOneIsNoChangeAndNotRewritten)
         {"another time for access only", {}, platform::timeText(QTime(1, 2, 3)), d, t, {false, true, false}},
     };
     for (const auto& c : cases) {
-        const auto r = setFileDates(f, {}, {}, c.accessedDate, c.accessedTime, c.modifiedDate, c.modifiedTime, old);
+        const auto r = setDatesOf(f, {}, {}, c.accessedDate, c.accessedTime, c.modifiedDate, c.modifiedTime, old);
         EXPECT_TRUE(r.ok) << c.what;
         EXPECT_EQ(r.changes, c.changes) << c.what;
         EXPECT_EQ(r.anyWritten, c.changes[1] || c.changes[2]) << c.what;
@@ -140,12 +163,12 @@ TEST(KeptAsAsked, TheSameSecondOrWithinTheFileSystemsStep)
 TEST_F(FileTimesTest, TheWrittenStampsAreReadBack)
 {
     const qint64 lastKept = QDateTime(QDate(2100, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
-    const auto upTo2100 = [lastKept](const QString& path, const std::optional<timespec>& a,
+    const auto upTo2100 = [lastKept](int dirFd, const QByteArray& name, const std::optional<timespec>& a,
                                      const std::optional<timespec>& m) {
         const auto cut = [lastKept](const std::optional<timespec>& t) {
             return t && t->tv_sec > lastKept ? std::optional<timespec>(timespec{lastKept, 0}) : t;
         };
-        platform::setFileTimes(path, cut(a), cut(m));
+        platform::setFileTimesAt(dirFd, name, cut(a), cut(m));
     };
     const QDateTime old(QDate(2001, 2, 3), QTime(4, 5, 6));
     const QString d = platform::dateText(QDate(2200, 5, 6)), t = platform::timeText(QTime(7, 8, 9));
@@ -167,10 +190,10 @@ TEST_F(FileTimesTest, TheWrittenStampsAreReadBack)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString f = writeFile("r.txt", "x");
-        platform::setFileTimes(f, platform::toTimespec(old), platform::toTimespec(old));
+        setTimesOf(f, platform::toTimespec(old), platform::toTimespec(old));
         OldFileDates olds;
-        const auto r = setFileDates(f, {}, {}, c.accessedDate, c.accessedDate.isEmpty() ? QString() : t, c.modifiedDate,
-                                    t, olds, upTo2100);
+        const auto r = setDatesOf(f, {}, {}, c.accessedDate, c.accessedDate.isEmpty() ? QString() : t, c.modifiedDate,
+                                  t, olds, upTo2100);
         EXPECT_TRUE(r.ok);
         EXPECT_TRUE(r.anyWritten);
         EXPECT_TRUE(r.readBack);
@@ -184,12 +207,12 @@ TEST_F(FileTimesTest, TheWrittenStampsAreReadBack)
     // A file gone between the write and the read: its times are not known.
     const QString gone = writeFile("gone.txt", "x");
     OldFileDates olds;
-    const auto r =
-        setFileDates(gone, {}, {}, {}, {}, kept, t, olds,
-                     [](const QString& path, const std::optional<timespec>& a, const std::optional<timespec>& m) {
-                         platform::setFileTimes(path, a, m);
-                         QFile::remove(path);
-                     });
+    const auto r = setDatesOf(
+        gone, {}, {}, {}, {}, kept, t, olds,
+        [](int dirFd, const QByteArray& name, const std::optional<timespec>& a, const std::optional<timespec>& m) {
+            platform::setFileTimesAt(dirFd, name, a, m);
+            ::unlinkat(dirFd, name.constData(), 0);
+        });
     EXPECT_TRUE(r.ok);
     EXPECT_FALSE(r.readBack);
     EXPECT_EQ(r.notKept, (std::array<bool, 3>{false, false, true}));
@@ -205,7 +228,7 @@ TEST_F(FileTimesTest, ATimeTheFileSystemDoesNotKeepIsFoundOnDisk)
         const QString f = writeFile("disk.txt", "x");
         OldFileDates olds;
         const auto r =
-            setFileDates(f, {}, {}, {}, {}, platform::dateText(asked.date()), platform::timeText(asked.time()), olds);
+            setDatesOf(f, {}, {}, {}, {}, platform::dateText(asked.date()), platform::timeText(asked.time()), olds);
         EXPECT_TRUE(r.ok);
         EXPECT_TRUE(r.readBack);
         EXPECT_EQ(r.after.modified, kept);

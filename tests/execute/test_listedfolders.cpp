@@ -66,7 +66,7 @@ protected:
             f.write("x");
             f.close();
             const timespec old{1500000000, 0};
-            platform::setFileTimes(top + name, old, old);
+            setTimesOf(top + name, old, old);
         }
     }
     void startOnTree()
@@ -136,7 +136,7 @@ protected:
             ASSERT_TRUE(QFile::copy(path, copy)) << path.toStdString();
             const auto info = platform::entryInfo(path);
             ASSERT_EQ(::chmod(bytes(copy).constData(), info->mode & 07777), 0);
-            platform::setFileTimes(copy, info->accessed, info->modified);
+            setTimesOf(copy, info->accessed, info->modified);
         }
     }
     // Every entry below `dir` with what a run could change of it.

@@ -329,7 +329,7 @@ TEST_F(SafetyTest, UndoOfADateRunRestoresTheExactStampsAndReportsOnlyWhatItChang
 {
     const QString f = writeFile("f.txt", "x");
     const timespec modified{1555555555, 123456789}, accessed{1444444444, 987654321};
-    platform::setFileTimes(f, accessed, modified);
+    setTimesOf(f, accessed, modified);
     start();
     listWork();
     ctl<platform::TabStrip>("TabStrip")->selectKey("Attrib");
@@ -576,7 +576,7 @@ TEST_F(SafetyTest, AValidNameBesideOneThatListsAlikeIsActedOnByItsOwnBytes)
     const QString twinName = QString::fromUtf8("a\uFFFD.txt");
     const QString twin = writeFile(twinName, "T");
     const timespec stamp{1555555555, 0};
-    platform::setFileTimes(twin, stamp, stamp);
+    setTimesOf(twin, stamp, stamp);
     start();
     struct Case {
         const char* what;
@@ -627,7 +627,7 @@ TEST_F(SafetyTest, AValidNameBesideOneThatListsAlikeIsActedOnByItsOwnBytes)
         QFile::remove(work() + "/" + QString::fromUtf8("A\uFFFD.txt"));
         writeFile(twinName, "T");
         ASSERT_EQ(::chmod(QFile::encodeName(twin).constData(), 0644), 0);
-        platform::setFileTimes(twin, stamp, stamp);
+        setTimesOf(twin, stamp, stamp);
         ::unlink(badFF.constData());
         ::unlink(badFE.constData());
         for (const QByteArray& bad : c.bad) {

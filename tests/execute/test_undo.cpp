@@ -264,7 +264,7 @@ TEST_F(UndoTest, AttributeRunAndItsUndo)
 {
     const QString f = writeFile("f.txt", "x");
     const QString d = makeDir("d");
-    platform::setAttributes(f, platform::attr::ReadOnly | platform::attr::Archive);
+    setAttributesOf(f, platform::attr::ReadOnly | platform::attr::Archive);
     start();
     ctl<platform::CheckBox>("chkDirs")->setValue(1);
     listWork();
@@ -296,8 +296,8 @@ TEST_F(UndoTest, DateRunOnModifiedTimeAndItsUndoAlsoWithoutWritePermission)
     const QString ro = writeFile("ro.txt", "y");
     const QDateTime original(QDate(2019, 4, 5), QTime(6, 7, 8));
     for (const QString& p : {f, ro})
-        platform::setFileTimes(p, std::nullopt, platform::toTimespec(original));
-    platform::setAttributes(ro, platform::attr::ReadOnly);
+        setTimesOf(p, std::nullopt, platform::toTimespec(original));
+    setAttributesOf(ro, platform::attr::ReadOnly);
     const auto roMode = platform::entryInfo(ro)->mode;
     start();
     listWork();
@@ -368,8 +368,8 @@ TEST_F(UndoTest, AStampWhoseNewValueEqualsTheOldOneIsNoChange)
         QDir(work()).removeRecursively();
         QDir().mkpath(work());
         const QString f = writeFile("f.txt", "x");
-        platform::setFileTimes(f, timespec{platform::toTimespec(accessed).tv_sec, 111},
-                               timespec{platform::toTimespec(modified).tv_sec, 222});
+        setTimesOf(f, timespec{platform::toTimespec(accessed).tv_sec, 111},
+                   timespec{platform::toTimespec(modified).tv_sec, 222});
         const qsizetype before = activity().size();
         start();
         listWork();
@@ -579,7 +579,7 @@ TEST_F(UndoTest, DateLinesNameTheirFolderInLogTxtAndUndoReportsOnlyTheStampsItCh
     const QDateTime accessed(QDate(2018, 3, 4), QTime(5, 6, 7));
     const QDateTime modified(QDate(2019, 4, 5), QTime(6, 7, 8));
     for (const char* name : {"one/f.txt", "two/f.txt"})
-        platform::setFileTimes(writeFile(name, "x"), platform::toTimespec(accessed), platform::toTimespec(modified));
+        setTimesOf(writeFile(name, "x"), platform::toTimespec(accessed), platform::toTimespec(modified));
     for (const bool fullPathShown : {false, true}) {
         SCOPED_TRACE(fullPathShown ? "full path shown" : "names only");
         QFile::remove(programFolder() + "/log.txt");
@@ -639,11 +639,12 @@ TEST_F(UndoTest, ATimeTheFileSystemDoesNotKeepIsAWarningAndUndoPutsTheOldOneBack
     const auto keptByExt4 = [&](const QDateTime& t) {
         return QDateTime::fromSecsSinceEpoch(std::clamp(t.toSecsSinceEpoch(), ext4First, ext4Last));
     };
-    const auto ext4 = [&](const QString& path, const std::optional<timespec>& a, const std::optional<timespec>& m) {
+    const auto ext4 = [&](int dirFd, const QByteArray& name, const std::optional<timespec>& a,
+                          const std::optional<timespec>& m) {
         const auto cut = [&](const std::optional<timespec>& t) {
             return t ? std::optional<timespec>(timespec{std::clamp<qint64>(t->tv_sec, ext4First, ext4Last), 0}) : t;
         };
-        platform::setFileTimes(path, cut(a), cut(m));
+        platform::setFileTimesAt(dirFd, name, cut(a), cut(m));
     };
     const auto shown = [](const QDateTime& t) {
         return platform::dateText(t.date()) + ' ' + platform::timeText(t.time());
@@ -664,7 +665,7 @@ TEST_F(UndoTest, ATimeTheFileSystemDoesNotKeepIsAWarningAndUndoPutsTheOldOneBack
         QFile::remove(programFolder() + "/errors.txt");
         QFile::remove(programFolder() + "/log.txt");
         const QString f = writeFile("f.txt", "x");
-        platform::setFileTimes(f, accessed, modified);
+        setTimesOf(f, accessed, modified);
         QDateTime kept = keptModifiedTime(work(), c.asked);
         start();
         if (c.standIn || kept == c.asked) {

@@ -35,7 +35,7 @@ TEST_F(FileListTest, DetailColumnsOfFileAndDirectoryRows)
     const QString sub = makeDir("sub");
     const QDateTime when(QDate(2004, 3, 27), QTime(14, 5, 9));
     for (const QString& p : {small, sub})
-        platform::setFileTimes(p, std::nullopt, platform::toTimespec(when));
+        setTimesOf(p, std::nullopt, platform::toTimespec(when));
     readAndShow(dir());
     ASSERT_EQ(rowNames(), (QStringList{"sub", "archive.tar.gz", "big.bin", "readme"}));
 
@@ -250,16 +250,15 @@ TEST_F(FileListTest, DetailRowsFromTheReadEqualThoseFromFreshQueries)
     chkSub->setValue(1);
     writeFile("a.txt", QByteArray(4321, 'a'));
     const QString ro = writeFile("ro.txt", "r");
-    platform::setAttributes(ro, platform::attr::ReadOnly);
+    setAttributesOf(ro, platform::attr::ReadOnly);
     const QString hs = writeFile("hs.txt");
-    platform::setAttributes(hs, platform::attr::Hidden | platform::attr::System | platform::attr::Archive);
+    setAttributesOf(hs, platform::attr::Hidden | platform::attr::System | platform::attr::Archive);
     writeFile(".dot");
     const QString sub = makeDir("sub");
-    platform::setAttributes(sub, platform::attr::ReadOnly);
+    setAttributesOf(sub, platform::attr::ReadOnly);
     writeFile("sub/inner.bin", QByteArray(99, 'i'));
     makeDir("sub/deeper");
-    platform::setFileTimes(work() + "/a.txt", std::nullopt,
-                           platform::toTimespec(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
+    setTimesOf(work() + "/a.txt", std::nullopt, platform::toTimespec(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6))));
 
     read(dir());
     settle(files);

@@ -125,9 +125,9 @@ TEST_F(FileListTest, HiddenAndSystemBitsEachNeedTheirSetting)
     writeFile("n.txt");
     if (!canSetDosBits(h))
         GTEST_SKIP() << "no user extended attributes here";
-    platform::setAttributes(h, platform::attr::Hidden);
-    platform::setAttributes(s, platform::attr::System);
-    platform::setAttributes(hs, platform::attr::Hidden | platform::attr::System);
+    setAttributesOf(h, platform::attr::Hidden);
+    setAttributesOf(s, platform::attr::System);
+    setAttributesOf(hs, platform::attr::Hidden | platform::attr::System);
     struct Case {
         int hidden, system;
         QStringList expected;
@@ -156,7 +156,7 @@ TEST_F(FileListTest, ReadOnlyEntriesAndTheirSubtreesAreLeftOutWhenWriteProtected
     ASSERT_EQ(::chmod(QFile::encodeName(ro).constData(), 0444), 0);
     const bool dirBit = canSetDosBits(roDir);
     if (dirBit)
-        platform::setAttributes(roDir, platform::attr::ReadOnly);
+        setAttributesOf(roDir, platform::attr::ReadOnly);
     chkSub->setValue(1);
     read(dir());
     EXPECT_EQ(files.lstFiles[0].size(), 4) << "all of them while write-protected entries are processed";

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <unistd.h>
 
 class FreeSelectTest : public MainWindowFixture<> {
 protected:
@@ -233,6 +234,53 @@ TEST_F(FreeSelectTest, DropOfFourFilesOntoTheDirectoryListSwitchesToFreeSelect)
     EXPECT_EQ(names(ctl<platform::ListView>("lwDragDrop")), (QStringList{"1.txt", "2.txt", "3.txt", "4.txt"}));
     EXPECT_EQ(ctl<platform::StatusPanels>("StatusBar")->panelText("main"), "4 Files, 0 Directories");
     EXPECT_EQ(w->state().files.lstFiles[0].size(), 1); // the directory list keeps its own
+    expectIdle();
+}
+
+// As root, a folder that is new to the collection is reached as the working
+// folder is: a dropped entry behind a link of another user (to one of root's
+// folders), or behind root's link in a folder another user may change, is not
+// added, and a box names the link; root's own link in root's folder is followed.
+TEST_F(FreeSelectTest, AsRootADroppedEntryIsNotAddedThroughALinkOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only a run as root keeps away from other users' links";
+    constexpr uid_t nobody = 65534;
+    start();
+    const QString rootsFolder = root() + "/roots", users = root() + "/users";
+    writeFileBytes(rootsFolder + "/a.txt", "root's");
+    ASSERT_TRUE(QDir().mkpath(users));
+    ASSERT_EQ(::chown(QFile::encodeName(users).constData(), nobody, nobody), 0);
+    const struct {
+        const char* what;
+        QString link;
+        uid_t owner;
+        QString why; // empty: followed
+    } cases[] = {
+        {"root's link in root's folder", work() + "/mine", 0, ""},
+        {"another user's link", work() + "/theirs", nobody, " is a symbolic link owned by user 65534"},
+        {"root's link in another user's folder", users + "/linked", 0,
+         " is a symbolic link in a folder another user may change"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mouseClick(ctl<QToolButton>("cmdDragDropClear"), Qt::LeftButton);
+        ASSERT_TRUE(QFile::link(rootsFolder, c.link));
+        ASSERT_EQ(::lchown(QFile::encodeName(c.link).constData(), c.owner, c.owner), 0);
+        ui.asked.clear();
+        ui.answers = {QMessageBox::Ok};
+        ASSERT_TRUE(drop(ctl<platform::ListView>("lwDragDrop"), {c.link + "/a.txt"}));
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(w->state().files.lstFiles[1], QStringList{c.link + "/a.txt"});
+            EXPECT_TRUE(ui.asked.empty());
+            continue;
+        }
+        EXPECT_EQ(w->state().files.lstFiles[1], QStringList());
+        EXPECT_TRUE(w->state().files.freeSelectFolders.isEmpty());
+        ASSERT_EQ(ui.asked.size(), 1u);
+        EXPECT_EQ(ui.asked[0].text, "Nothing was added from these folders:\n\nPermission denied: " + c.link + c.why +
+                                        "; a run as root does not follow it");
+    }
     expectIdle();
 }
 

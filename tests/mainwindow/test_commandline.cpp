@@ -316,7 +316,7 @@ TEST_F(CommandLineTest, AStoredDateOutsideTheDateBoxRefusesTheRun)
         SCOPED_TRACE(date);
         const QString dir = makeDir(QStringLiteral("outside %1").arg(++i));
         const QString file = writeFile(QStringLiteral("outside %1/a.txt").arg(i), "x");
-        platform::setFileTimes(file, std::nullopt, platform::toTimespec(old));
+        setTimesOf(file, std::nullopt, platform::toTimespec(old));
         QFile::remove(settingsFile);
         QFile::remove(programFolder() + "/errors.txt");
         writeFileBytes(settingsFile, QByteArray("[Vexor%20Renamer]\nchkDateModified=1\nchkDateDate=1\n"
@@ -354,7 +354,7 @@ TEST_F(CommandLineTest, ATimeTheFileSystemDoesNotKeepIsAWarning)
         SCOPED_TRACE(asked.toString(Qt::ISODate).toStdString());
         const QString dir = makeDir(QStringLiteral("kept %1").arg(++i));
         const QString file = writeFile(QStringLiteral("kept %1/a.txt").arg(i), "x");
-        platform::setFileTimes(file, std::nullopt, platform::toTimespec(old));
+        setTimesOf(file, std::nullopt, platform::toTimespec(old));
         const QDateTime kept = keptModifiedTime(dir, asked);
         QFile::remove(settingsFile);
         QFile::remove(programFolder() + "/errors.txt");

@@ -40,56 +40,63 @@ static int failureOf(const std::function<void()>& f)
 TEST_F(FileOpsTest, RenameNeverReplacesAnExistingEntry)
 {
     const QString a = writeFile("a.txt", "A"), b = writeFile("b.txt", "B");
-    EXPECT_EQ(failureOf([&] { renameNoReplace(a, b); }), failures::FileAlreadyExists);
+    BaseDirectory held;
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", "b.txt"); }), failures::FileAlreadyExists);
     EXPECT_EQ(readText(a), "A");
     EXPECT_EQ(readText(b), "B");
 
     const QString empty = makeDir("emptydir");
-    EXPECT_EQ(failureOf([&] { renameNoReplace(a, empty); }), failures::FileAlreadyExists);
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", "emptydir"); }), failures::FileAlreadyExists);
     EXPECT_TRUE(QFile::exists(a));
     EXPECT_TRUE(QDir(empty).exists());
 }
 
 TEST_F(FileOpsTest, RenameAllowsCaseOnlyChangeAndMovesDirectories)
 {
-    const QString a = writeFile("name.txt", "x");
-    EXPECT_EQ(failureOf([&] { renameNoReplace(a, work() + "/NAME.txt"); }), 0);
+    writeFile("name.txt", "x");
+    BaseDirectory held;
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "name.txt", "NAME.txt"); }), 0);
     EXPECT_TRUE(QFile::exists(work() + "/NAME.txt"));
 
-    const QString d = makeDir("dir");
+    makeDir("dir");
     writeFile("dir/inner.txt", "i");
-    EXPECT_EQ(failureOf([&] { renameNoReplace(d, work() + "/dir2"); }), 0);
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "dir", "dir2"); }), 0);
     EXPECT_EQ(readText(work() + "/dir2/inner.txt"), "i");
 }
 
 TEST_F(FileOpsTest, RenameRefusesUnsafeTargets)
 {
     const QString a = writeFile("a.txt", "A");
-    const QString nul = work() + "/x" + QChar(0) + "y";
-    for (const QString& target : {QString(), nul, work() + "/../escape.txt", work() + "/./a2.txt", work() + "/"}) {
-        EXPECT_EQ(failureOf([&] { renameNoReplace(a, target); }), failures::InvalidCall) << target.toStdString();
+    const QString nul = QString("x") + QChar(0) + "y";
+    BaseDirectory held;
+    for (const QString& target : {QString(), nul, QString("../escape.txt"), QString("./a2.txt")}) {
+        EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", target); }), failures::InvalidCall)
+            << target.toStdString();
     }
     EXPECT_EQ(readText(a), "A");
     // An empty component is harmless.
-    EXPECT_EQ(failureOf([&] { renameNoReplace(a, work() + "//b.txt"); }), 0);
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", "//b.txt"); }), 0);
     EXPECT_EQ(readText(work() + "/b.txt"), "A");
 }
 
 TEST_F(FileOpsTest, RenameReportsMissingSourceAndPath)
 {
-    EXPECT_EQ(failureOf([&] { renameNoReplace(work() + "/none", work() + "/x"); }), failures::FileNotFound);
-    const QString a = writeFile("a.txt");
-    EXPECT_EQ(failureOf([&] { renameNoReplace(a, work() + "/no/such/dir/x"); }), failures::FileNotFound);
+    BaseDirectory held;
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "none", "x"); }), failures::FileNotFound);
+    writeFile("a.txt");
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", "no/such/dir/x"); }), failures::FileNotFound);
 }
 
 TEST_F(FileOpsTest, MakeAndRemoveDirectory)
 {
-    EXPECT_EQ(failureOf([&] { makeDirectory(work() + "/new"); }), 0);
-    EXPECT_EQ(failureOf([&] { makeDirectory(work() + "/new"); }), failures::FileAlreadyExists);
+    BaseDirectory held;
+    EXPECT_EQ(failureOf([&] { held.makeDirectory(work(), "new"); }), 0);
+    EXPECT_EQ(failureOf([&] { held.makeDirectory(work(), "new"); }), failures::FileAlreadyExists);
     writeFile("new/f");
-    EXPECT_EQ(failureOf([&] { removeDirectory(work() + "/new"); }), failures::FileAlreadyExists);
+    EXPECT_EQ(failureOf([&] { held.removeDirectory(work(), "new"); }), failures::FileAlreadyExists);
     QFile::remove(work() + "/new/f");
-    EXPECT_EQ(failureOf([&] { removeDirectory(work() + "/new"); }), 0);
+    EXPECT_EQ(failureOf([&] { held.removeDirectory(work(), "new"); }), 0);
+    EXPECT_FALSE(QFileInfo::exists(work() + "/new"));
 }
 
 TEST_F(FileOpsTest, ExistenceMasks)
@@ -109,19 +116,19 @@ TEST_F(FileOpsTest, AttributeRoundTripOnFileAndDirectory)
 {
     const QString f = writeFile("f.txt", "x");
     EXPECT_EQ(getAttributes(f), 0);
-    setAttributes(f, attr::ReadOnly | attr::Hidden | attr::System | attr::Archive);
+    setAttributesOf(f, attr::ReadOnly | attr::Hidden | attr::System | attr::Archive);
     EXPECT_EQ(getAttributes(f), attr::ReadOnly | attr::Hidden | attr::System | attr::Archive);
     EXPECT_EQ(QFileInfo(f).permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
-    setAttributes(f, attr::Archive);
+    setAttributesOf(f, attr::Archive);
     EXPECT_EQ(getAttributes(f), attr::Archive);
     EXPECT_TRUE(QFileInfo(f).permissions() & QFile::WriteOwner);
     EXPECT_EQ(attributeText(attr::ReadOnly | attr::Archive), "[R--A]");
 
     const QString d = makeDir("d");
     EXPECT_EQ(getAttributes(d), attr::Directory);
-    setAttributes(d, attr::ReadOnly | attr::System);
+    setAttributesOf(d, attr::ReadOnly | attr::System);
     EXPECT_EQ(getAttributes(d), attr::Directory | attr::ReadOnly | attr::System);
-    setAttributes(d, 0);
+    setAttributesOf(d, 0);
     EXPECT_EQ(getAttributes(d), attr::Directory);
 }
 
@@ -131,15 +138,15 @@ TEST_F(FileOpsTest, OtherDosBitsAreKeptAndDotNamesStayHidden)
     const QByteArray p = QFile::encodeName(f);
     ASSERT_EQ(setxattr(p.constData(), "user.DOSATTRIB", "0x120", 5, 0), 0); // 0x100: a bit we do not own
     EXPECT_EQ(getAttributes(f), attr::Archive);
-    setAttributes(f, attr::System);
+    setAttributesOf(f, attr::System);
     char buf[32] = {};
     getxattr(p.constData(), "user.DOSATTRIB", buf, sizeof buf - 1);
     EXPECT_STREQ(buf, "0x104");
 
     const QString dot = writeFile(".hidden");
     EXPECT_EQ(getAttributes(dot), attr::Hidden);
-    EXPECT_NE(failureOf([&] { setAttributes(dot, 0); }), 0);
-    EXPECT_EQ(failureOf([&] { setAttributes(dot, attr::Hidden | attr::Archive); }), 0);
+    EXPECT_NE(failureOf([&] { setAttributesOf(dot, 0); }), 0);
+    EXPECT_EQ(failureOf([&] { setAttributesOf(dot, attr::Hidden | attr::Archive); }), 0);
     EXPECT_EQ(getAttributes(dot), attr::Hidden | attr::Archive);
 }
 
@@ -200,20 +207,20 @@ TEST_F(FileOpsTest, RestoringAttributesPutsBackTheStoredAttributeExactly)
                       0);
         }
         const int old = getAttributes(path) & attr::Changeable;
-        const StoredDosAttrib before = setAttributes(path, c.change);
+        const StoredDosAttrib before = setAttributesOf(path, c.change);
         EXPECT_TRUE(before.recorded);
         EXPECT_EQ(before.value, c.stored);
         EXPECT_EQ(getAttributes(path) & attr::Changeable, c.change);
-        restoreAttributes(path, old, before);
+        restoreAttributesOf(path, old, before);
         EXPECT_EQ(getAttributes(path) & attr::Changeable, old);
         EXPECT_EQ(dosAttrib(path), c.stored);
     }
 
     // A link has none to record; with nothing recorded, the bits are written.
     ASSERT_TRUE(QFile::link(work() + "/f1", work() + "/ln"));
-    EXPECT_FALSE(setAttributes(work() + "/ln", 0).recorded);
+    EXPECT_FALSE(setAttributesOf(work() + "/ln", 0).recorded);
     const QString plain = writeFile("plain");
-    restoreAttributes(plain, attr::Archive, StoredDosAttrib{});
+    restoreAttributesOf(plain, attr::Archive, StoredDosAttrib{});
     EXPECT_EQ(dosAttrib(plain), QByteArray("0x20"));
 }
 
@@ -221,12 +228,12 @@ TEST_F(FileOpsTest, RestoringAttributesPutsBackTheStoredAttributeExactly)
 TEST_F(FileOpsTest, AttributesByNameInAnOpenDirectoryMatchThoseByPath)
 {
     const QString f = writeFile("f.txt");
-    setAttributes(f, attr::Hidden | attr::System | attr::Archive);
+    setAttributesOf(f, attr::Hidden | attr::System | attr::Archive);
     const QString ro = writeFile("ro.txt");
-    setAttributes(ro, attr::ReadOnly);
+    setAttributesOf(ro, attr::ReadOnly);
     const QString dot = writeFile(".dot");
     const QString d = makeDir("d");
-    setAttributes(d, attr::ReadOnly | attr::System);
+    setAttributesOf(d, attr::ReadOnly | attr::System);
     const QString plain = writeFile("plain");
     const QString link = work() + "/link";
     ASSERT_EQ(::symlink("f.txt", QFile::encodeName(link).constData()), 0);
@@ -259,25 +266,26 @@ TEST_F(FileOpsTest, FileTimesWithNanosecondsAndBirthTime)
 {
     const QString f = writeFile("t.txt", "x");
     const timespec when{1600000000, 123456789};
-    setFileTimes(f, std::nullopt, when);
+    setTimesOf(f, std::nullopt, when);
     auto info = entryInfo(f);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->modified.tv_sec, when.tv_sec);
     EXPECT_EQ(info->modified.tv_nsec, when.tv_nsec);
     // The creation time shown is the birth time, else the modified time.
     EXPECT_TRUE(createdTime(*info).isValid());
-    EXPECT_EQ(failureOf([&] { setFileTimes(work() + "/none", when, when); }), failures::FileNotFound);
+    EXPECT_EQ(failureOf([&] { setTimesOf(work() + "/none", when, when); }), failures::FileNotFound);
     EXPECT_EQ(fileSize(f), 1);
 }
 
 TEST_F(FileOpsTest, ASecondHardLinkIsAnExistingTargetAndLinksAreNeverEntered)
 {
     const QString a = writeFile("a.txt", "A");
+    BaseDirectory held;
     for (const QString& second : {work() + "/b.txt", work() + "/A.txt"}) {
         ASSERT_TRUE(::link(QFile::encodeName(a).constData(), QFile::encodeName(second).constData()) == 0);
-        EXPECT_EQ(failureOf([&] { renameNoReplace(a, second); }), failures::FileAlreadyExists) << second.toStdString();
-        EXPECT_EQ(failureOf([&] { renameNoReplace(work(), "a.txt", QFileInfo(second).fileName()); }),
-                  failures::FileAlreadyExists);
+        EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", QFileInfo(second).fileName()); }),
+                  failures::FileAlreadyExists)
+            << second.toStdString();
         EXPECT_TRUE(QFile::exists(a)) << "both names stay";
         EXPECT_TRUE(QFile::exists(second));
         QFile::remove(second);
@@ -289,21 +297,21 @@ TEST_F(FileOpsTest, ASecondHardLinkIsAnExistingTargetAndLinksAreNeverEntered)
     ASSERT_TRUE(QFile::link(outside, work() + "/out"));
     ASSERT_TRUE(QFile::link(work(), work() + "/self"));
     for (const QString& target : {QString("out/a.txt"), QString("self/x.txt"), QString("../a.txt")})
-        EXPECT_NE(failureOf([&] { renameNoReplace(work(), "a.txt", target); }), 0) << target.toStdString();
-    EXPECT_NE(failureOf([&] { makeDirectory(work(), "out/new"); }), 0);
-    EXPECT_FALSE(entryInfoBelow(work(), "out/x").has_value());
-    EXPECT_TRUE(entryInfoBelow(work(), "out").has_value()); // the link itself is an entry
+        EXPECT_NE(failureOf([&] { held.renameNoReplace(work(), "a.txt", target); }), 0) << target.toStdString();
+    EXPECT_NE(failureOf([&] { held.makeDirectory(work(), "out/new"); }), 0);
+    EXPECT_FALSE(held.entryInfoBelow(work(), "out/x").has_value());
+    EXPECT_TRUE(held.entryInfoBelow(work(), "out").has_value()); // the link itself is an entry
     EXPECT_TRUE(QDir(outside).isEmpty());
     EXPECT_EQ(readText(a), "A");
 
     makeDir("sub");
-    EXPECT_EQ(failureOf([&] { renameNoReplace(work(), "a.txt", "sub/a.txt"); }), 0);
-    EXPECT_EQ(failureOf([&] { makeDirectory(work(), "sub/inner"); }), 0);
+    EXPECT_EQ(failureOf([&] { held.renameNoReplace(work(), "a.txt", "sub/a.txt"); }), 0);
+    EXPECT_EQ(failureOf([&] { held.makeDirectory(work(), "sub/inner"); }), 0);
     EXPECT_EQ(readText(work() + "/sub/a.txt"), "A");
 
     // A link cannot be write protected; its target keeps its permissions.
     ASSERT_TRUE(QFile::link(work() + "/sub/a.txt", work() + "/ln"));
-    EXPECT_EQ(failureOf([&] { setAttributes(work() + "/ln", attr::ReadOnly); }), failures::PermissionDenied);
+    EXPECT_EQ(failureOf([&] { setAttributesOf(work() + "/ln", attr::ReadOnly); }), failures::PermissionDenied);
     EXPECT_TRUE(QFileInfo(work() + "/sub/a.txt").permissions() & QFile::WriteOwner);
 }
 
@@ -433,6 +441,84 @@ TEST_F(FileOpsTest, ABaseDirectoryActsOnlyInTheDirectoryExpectedThere)
     EXPECT_FALSE(QDir(spare + "/empty").exists());
 }
 
+// Every folder expected during a command is compared whenever it is called
+// for, not only the one named last; once folders are expected, a path that
+// never was is not acted on; and a folder expected without a recorded
+// identity is held to the directory first found there.
+TEST_F(FileOpsTest, ABaseDirectoryComparesEveryFolderExpectedAndRefusesAnyOther)
+{
+    const QString outside = root() + "/outside", spare = root() + "/spare";
+    const QString firstEntry = work() + "/first", first = firstEntry + "/", second = work() + "/second/",
+                  other = work() + "/other/";
+    using Call = std::function<void(BaseDirectory&, const QString&)>;
+    const std::vector<std::pair<const char*, Call>> calls{
+        {"look at an entry",
+         [](BaseDirectory& b, const QString& dir) {
+             if (!b.entryInfoBelow(dir, "x.txt"))
+                 throw makeFailure(failures::FileNotFound);
+         }},
+        {"attributes",
+         [](BaseDirectory& b, const QString& dir) { setAttributesAt(b.descriptor(dir), "x.txt", attr::ReadOnly); }},
+        {"times",
+         [](BaseDirectory& b, const QString& dir) {
+             setFileTimesAt(b.descriptor(dir), "x.txt", timespec{1, 0}, std::nullopt);
+         }},
+        {"make a directory", [](BaseDirectory& b, const QString& dir) { b.makeDirectory(dir, "new"); }},
+        {"remove a directory", [](BaseDirectory& b, const QString& dir) { b.removeDirectory(dir, "empty"); }},
+        {"rename", [](BaseDirectory& b, const QString& dir) { b.renameNoReplace(dir, "x.txt", "y.txt"); }},
+    };
+    const auto stateOf = [](const QString& dir) {
+        QStringList out = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        if (const auto info = entryInfo(dir + "/x.txt"))
+            out << QString::number(info->mode & 0777, 8) << QString::number(qint64(info->accessed.tv_sec));
+        return out;
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        for (const QString& dir : {first, second, other, outside + "/"}) {
+            QDir(dir).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(dir + "empty"));
+            writeFileBytes(dir + "x.txt", "x");
+        }
+        QFile::remove(spare);
+        ASSERT_TRUE(QFile::link(outside, spare));
+        const QStringList outsideBefore = stateOf(outside), otherBefore = stateOf(other);
+
+        // The first folder expected, then another: the first one swapped for a link is still refused.
+        BaseDirectory base;
+        base.expect(first, entryInfo(first)->id);
+        base.expect(second, entryInfo(second)->id);
+        ASSERT_EQ(failureOf([&] { base.descriptor(second); }), 0);
+        ASSERT_NO_FATAL_FAILURE(exchange(firstEntry, spare));
+        EXPECT_NE(failureOf([&] { call(base, first); }), 0);
+        EXPECT_TRUE(base.replaced(first));
+        EXPECT_EQ(stateOf(outside), outsideBefore);
+        ASSERT_NO_FATAL_FAILURE(exchange(firstEntry, spare));
+
+        // A folder never expected in the command.
+        EXPECT_NE(failureOf([&] { call(base, other); }), 0);
+        EXPECT_FALSE(base.replaced(other));
+        EXPECT_EQ(stateOf(other), otherBefore);
+        EXPECT_EQ(failureOf([&] { call(base, second); }), 0) << "an expected folder is served";
+        base.close();
+
+        // Without a recorded identity: the directory found at the first call, and no other after it.
+        base.expect(other, std::nullopt);
+        base.expect(second, std::nullopt);
+        ASSERT_EQ(failureOf([&] { base.descriptor(other); }), 0);
+        ASSERT_EQ(failureOf([&] { base.descriptor(second); }), 0);
+        QFile::remove(spare);
+        ASSERT_TRUE(QFile::link(outside, spare));
+        ASSERT_NO_FATAL_FAILURE(exchange(work() + "/other", spare));
+        base.expect(other, std::nullopt);
+        EXPECT_NE(failureOf([&] { call(base, other); }), 0);
+        EXPECT_TRUE(base.replaced(other));
+        EXPECT_EQ(stateOf(outside), outsideBefore);
+        ASSERT_NO_FATAL_FAILURE(exchange(work() + "/other", spare));
+        EXPECT_EQ(stateOf(other), otherBefore);
+    }
+}
+
 // The changes relative to an open directory take one entry of it and follow
 // no link: a link in the entry's place is refused or changed itself, never
 // what it leads to, and a name with levels is refused.
@@ -443,7 +529,7 @@ void FileOpsTest::changeInOpenDirectory()
     const QString target = outside + "/t.txt";
     writeFileBytes(target, "t");
     const timespec old{1500000000, 0};
-    setFileTimes(target, old, old);
+    setTimesOf(target, old, old);
     const QString f = writeFile("f.txt", "f");
     ASSERT_TRUE(QFile::link(target, work() + "/ln"));
     ASSERT_TRUE(QFile::link(outside, work() + "/out"));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <fcntl.h>
@@ -538,4 +539,42 @@ TEST_F(OwnFilesTest, ANamedFolderFollowsNoLinkAnotherUserMayChange)
         EXPECT_EQ(namedFolderWithCare(theirs, named), 0);
     }
     EXPECT_EQ(named, QFile::encodeName(work() + "/target"));
+}
+
+// Root's own link whose target is "/" or "." (or ends there) names a folder as
+// the system reads it: the folder is entered there, as a working folder or as
+// one a file is made in, not refused as a file.
+TEST_F(OwnFilesTest, RootEntersItsOwnLinkToTheRootOrToItsOwnFolder)
+{
+    const QString roots = work() + "/roots";
+    ASSERT_TRUE(QDir().mkpath(roots + "/sub"));
+    const QString link = roots + "/ln";
+    const struct {
+        const char* target;
+        QString folder; // the folder the link names
+    } cases[] = {
+        {"/", "/"}, {"//", "/"}, {"/.", "/"}, {".", roots}, {"./", roots}, {"./.", roots}, {"sub/..", roots},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(c.target, QFile::encodeName(link).constData()), 0);
+        struct stat expected {};
+        ASSERT_EQ(::stat(QFile::encodeName(c.folder).constData(), &expected), 0);
+        for (const QString& named : {link, link + "/"}) {
+            const int fd = openFolderWithCare(QFile::encodeName(named));
+            ASSERT_GE(fd, 0) << named.toStdString() << ": " << std::strerror(errno);
+            struct stat reached {};
+            EXPECT_EQ(::fstat(fd, &reached), 0);
+            ::close(fd);
+            EXPECT_EQ(std::make_pair(reached.st_dev, reached.st_ino), std::make_pair(expected.st_dev, expected.st_ino))
+                << named.toStdString();
+        }
+        EXPECT_EQ(makeOwnFolders(link), 0);
+        if (c.folder == "/")
+            continue; // nothing is made in the machine's own root
+        EXPECT_EQ(makeOwnFolders(link + "/made"), 0);
+        EXPECT_TRUE(QFileInfo(c.folder + "/made").isDir());
+        ::rmdir(QFile::encodeName(c.folder + "/made").constData());
+    }
 }

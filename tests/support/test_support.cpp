@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 #include "platform/widgets/twips.h"
 
@@ -415,11 +416,49 @@ QByteArray fileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+namespace {
+
+// `change` for the entry of `path` in its folder, held open for the call.
+template <class Change> auto inFolderOf(const QString& path, Change&& change)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = QFile::encodeName(slash < 0    ? QString(".")
+                                                : slash == 0 ? QString("/")
+                                                             : path.left(slash));
+    const int fd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw platform::failureFromErrno(errno);
+    struct Closed {
+        int fd;
+        ~Closed() { ::close(fd); }
+    } closed{fd};
+    return change(fd, QFile::encodeName(path.mid(slash + 1)));
+}
+
+} // namespace
+
+void setTimesOf(const QString& path, const std::optional<timespec>& accessed, const std::optional<timespec>& modified)
+{
+    inFolderOf(path, [&](int fd, const QByteArray& name) { platform::setFileTimesAt(fd, name, accessed, modified); });
+}
+
+platform::StoredDosAttrib setAttributesOf(const QString& path, int attributes)
+{
+    return inFolderOf(path,
+                      [&](int fd, const QByteArray& name) { return platform::setAttributesAt(fd, name, attributes); });
+}
+
+void restoreAttributesOf(const QString& path, int attributes, const platform::StoredDosAttrib& before)
+{
+    inFolderOf(path,
+               [&](int fd, const QByteArray& name) { platform::restoreAttributesAt(fd, name, attributes, before); });
+}
+
 QDateTime keptModifiedTime(const QString& folder, const QDateTime& asked)
 {
     const QString probe = folder + "/.time probe";
     writeFileBytes(probe, {});
-    platform::setFileTimes(probe, std::nullopt, platform::toTimespec(asked));
+    setTimesOf(probe, std::nullopt, platform::toTimespec(asked));
     const auto info = platform::entryInfo(probe);
     QFile::remove(probe);
     return info ? platform::toDateTime(info->modified) : QDateTime();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/system/fileops.h"
 #include "platform/widgets/uiservice.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +260,13 @@ QStringList readLines(const QString& path);
 // (its folders made).
 QByteArray fileBytes(const QString& path);
 void writeFileBytes(const QString& path, const QByteArray& data);
+
+// A test's own set-up of an entry's times and attributes, changed through its
+// folder held open, as the program changes them; they throw platform::Failure
+// as the calls they stand for. A missing time is kept.
+void setTimesOf(const QString& path, const std::optional<timespec>& accessed, const std::optional<timespec>& modified);
+platform::StoredDosAttrib setAttributesOf(const QString& path, int attributes);
+void restoreAttributesOf(const QString& path, int attributes, const platform::StoredDosAttrib& before);
 
 // The modified time the file system holding `folder` gives a file asked to
 // have `asked`: a scratch file there is given it, read back and removed. A

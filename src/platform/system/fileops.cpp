@@ -118,15 +118,6 @@ QDateTime createdTime(const EntryInfo& info)
     return toDateTime(info.hasBirthTime ? info.born : info.modified);
 }
 
-void setFileTimes(const QString& path, const std::optional<timespec>& accessed, const std::optional<timespec>& modified)
-{
-    timespec times[2];
-    times[0] = accessed ? *accessed : timespec{0, UTIME_OMIT};
-    times[1] = modified ? *modified : timespec{0, UTIME_OMIT};
-    if (utimensat(AT_FDCWD, native(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
-        throwErrno(errno);
-}
-
 // The calls relative to an open directory take one entry of it: a name with
 // a "/" would walk levels that may be links.
 static void checkEntryName(const QByteArray& name)
@@ -176,24 +167,6 @@ TimeSteps timeStepsAt(int dirFd)
     if (fstatfs(dirFd, &fs) != 0)
         return {};
     return timeStepsOf(fs);
-}
-
-// Refuses what must never become a name on disk.
-static void checkTargetPath(const QString& to)
-{
-    if (to.isEmpty() || to.contains(QChar(0)) || to.endsWith(QLatin1Char('/')))
-        throw makeFailure(failures::InvalidCall);
-    // No "." or ".." component (scanned in place: this runs once per rename).
-    qsizetype start = 0;
-    while (start <= to.size()) {
-        qsizetype end = to.indexOf(QLatin1Char('/'), start);
-        if (end < 0)
-            end = to.size();
-        const QStringView part = QStringView(to).mid(start, end - start);
-        if (part == u"." || part == u"..")
-            throw makeFailure(failures::InvalidCall);
-        start = end + 1;
-    }
 }
 
 // True when the directory open as `dirFd` lists an entry named exactly `name`
@@ -275,12 +248,6 @@ static void renameAt(int fromDir, const char* f, int toDir, const char* t)
         throwErrno(errno);
 }
 
-void renameNoReplace(const QString& from, const QString& to)
-{
-    checkTargetPath(to);
-    renameAt(AT_FDCWD, native(from).constData(), AT_FDCWD, native(to).constData());
-}
-
 namespace {
 
 // An open directory descriptor, closed when it goes.
@@ -311,8 +278,9 @@ private:
     int fd_;
 };
 
-// The base directory of a relative path (it may itself be reached through a
-// link: the user chose it).
+// A folder of the command, opened by its path to be compared with the
+// directory expected there: wherever the path leads, only that directory is
+// acted in.
 int openBase(const QString& dir)
 {
     const int fd =
@@ -405,20 +373,25 @@ void BaseDirectory::release()
 void BaseDirectory::close()
 {
     release();
-    expectedDir_.clear();
-    expected_.reset();
+    expected_.clear();
     replaced_.clear();
 }
 
 void BaseDirectory::expect(const QString& dir, const std::optional<FileId>& id)
 {
-    if (id == expected_ && dir == expectedDir_)
+    const auto it = expected_.find(dir);
+    if (!id) {
+        // A folder already taken as it was found stays that one.
+        if (it == expected_.end())
+            expected_.insert(dir, std::nullopt);
         return;
-    expectedDir_ = dir;
-    expected_ = id;
+    }
+    if (it != expected_.end() && *it == id)
+        return;
+    expected_.insert(dir, id);
     // A descriptor held for that path that is not the directory expected is
     // let go: the next call opens the path again and compares.
-    if (fd_ >= 0 && id && *id != held_ && dir == path_)
+    if (fd_ >= 0 && *id != held_ && dir == path_)
         release();
 }
 
@@ -426,18 +399,24 @@ int BaseDirectory::open(const QString& dir)
 {
     if (fd_ >= 0 && dir == path_)
         return fd_;
+    const auto expected = expected_.find(dir);
+    // Once the command names its folders, no other path is acted on.
+    if (!expected_.isEmpty() && expected == expected_.end())
+        throw makeFailure(failures::PathFileAccessError);
     release();
     if (replaced_.contains(dir))
         throw makeFailure(failures::PathFileAccessError);
     const int fd = openBase(dir);
     const std::optional<FileId> id = fileIdOf(fd);
-    const bool checked = expected_ && dir == expectedDir_;
-    if (!id || (checked && *id != *expected_)) {
+    const bool checked = expected != expected_.end() && expected->has_value();
+    if (!id || (checked && *id != **expected)) {
         ::close(fd);
         if (id)
             replaced_.insert(dir);
         throw makeFailure(failures::PathFileAccessError);
     }
+    if (expected != expected_.end() && !checked)
+        *expected = id;
     fd_ = fd;
     path_ = dir;
     held_ = *id;
@@ -489,34 +468,6 @@ std::optional<EntryInfo> BaseDirectory::entryInfoBelow(const QString& dir, const
     } catch (const Failure&) {
         return std::nullopt;
     }
-}
-
-void renameNoReplace(const QString& dir, const QString& from, const QString& to)
-{
-    BaseDirectory().renameNoReplace(dir, from, to);
-}
-
-void makeDirectory(const QString& dir, const QString& relative)
-{
-    BaseDirectory().makeDirectory(dir, relative);
-}
-
-std::optional<EntryInfo> entryInfoBelow(const QString& dir, const QString& relative)
-{
-    return BaseDirectory().entryInfoBelow(dir, relative);
-}
-
-void makeDirectory(const QString& path)
-{
-    checkTargetPath(path);
-    if (::mkdir(native(path).constData(), 0777) != 0)
-        throwErrno(errno);
-}
-
-void removeDirectory(const QString& path)
-{
-    if (::rmdir(native(path).constData()) != 0)
-        throwErrno(errno);
 }
 
 static const char kDosAttrib[] = "user.DOSATTRIB";
@@ -835,7 +786,7 @@ static void writeDosAttribExactAt(int dirFd, const QByteArray& name, const Store
         throwErrno(errno);
 }
 
-// setAttributes, and with `restore` the Undo of a change: the extended
+// setAttributesAt, and with `restore` the Undo of a change: the extended
 // attribute is then put back exactly as recorded instead of from the bits.
 static StoredDosAttrib changeAttributesAt(int dirFd, const QByteArray& name, int attributes,
                                           const StoredDosAttrib* restore)
@@ -886,31 +837,6 @@ static StoredDosAttrib changeAttributesAt(int dirFd, const QByteArray& name, int
     if (changeMode && wantReadOnly && chmodAt(dirFd, name, perm & ~mode_t(0222)) != 0)
         throwErrno(errno);
     return before;
-}
-
-// The same by path: the entry's folder is looked up as the system does, the
-// entry itself never followed.
-static StoredDosAttrib changeAttributesOf(const QString& path, int attributes, const StoredDosAttrib* restore)
-{
-    QByteArray p = native(path);
-    while (p.size() > 1 && p.endsWith('/'))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : p.left(slash);
-    const DirFd dir(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        throw makeFailure(failures::FileNotFound);
-    return changeAttributesAt(dir.get(), p.mid(slash + 1), attributes, restore);
-}
-
-StoredDosAttrib setAttributes(const QString& path, int attributes)
-{
-    return changeAttributesOf(path, attributes, nullptr);
-}
-
-void restoreAttributes(const QString& path, int attributes, const StoredDosAttrib& before)
-{
-    changeAttributesOf(path, attributes, &before);
 }
 
 StoredDosAttrib setAttributesAt(int dirFd, const QByteArray& name, int attributes)

@@ -4,6 +4,7 @@
 #include <optional>
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -64,9 +65,6 @@ timespec toTimespec(const QDateTime& when);
 // The creation time shown for an entry: its birth time, else its modified time.
 QDateTime createdTime(const EntryInfo& info);
 
-// Sets the accessed and/or modified time with nanoseconds; a missing value is kept.
-void setFileTimes(const QString& path, const std::optional<timespec>& accessed,
-                  const std::optional<timespec>& modified);
 // The steps, in seconds, in which the file system holding the entry `path` keeps the
 // accessed and modified times: 1 where it keeps whole seconds or finer. FAT
 // keeps modified times in steps of 2 s and accessed ones as days, exFAT its
@@ -78,54 +76,59 @@ struct TimeSteps {
 TimeSteps timeSteps(const QString& path);
 // The same for the entries of the open directory `dirFd`.
 TimeSteps timeStepsAt(int dirFd);
-// setFileTimes for the entry `name` of the open directory `dirFd`: neither it
-// nor a level above it is reached through a link.
+// Sets the accessed and/or modified time, with nanoseconds, of the entry
+// `name` of the open directory `dirFd`; a missing value is kept. Neither the
+// entry nor a level above it is reached through a link.
 void setFileTimesAt(int dirFd, const QByteArray& name, const std::optional<timespec>& accessed,
                     const std::optional<timespec>& modified);
 
-// Renames without ever replacing an existing entry. An existing target is
-// failure 58; a case-only change of one entry is allowed. Refuses an empty
-// name, NUL characters and "." or ".." components of the target.
-void renameNoReplace(const QString& from, const QString& to);
-// The same for `from` and `to` given relative to the directory `dir`: no level
-// of either below `dir` is entered when it is a symbolic link, wherever the
-// link points (the rename fails instead), and neither may hold "." or "..".
-void renameNoReplace(const QString& dir, const QString& from, const QString& to);
-// Creates one directory; an existing entry is failure 58.
-void makeDirectory(const QString& path);
-// Creates the directory `relative` below `dir`, its levels reached as above.
-void makeDirectory(const QString& dir, const QString& relative);
-// The entry `relative` below `dir`, its levels reached as above (a level that
-// is a link gives nothing); the entry itself is never followed.
-std::optional<EntryInfo> entryInfoBelow(const QString& dir, const QString& relative);
-// The three calls above with their base directory held open: a run renames
-// thousands of entries of one directory and opens it once, not once per entry.
-// A call for another directory closes the held one and opens that instead.
-// Renames below the held directory never move it; renaming it or a level above
-// it takes a call for its parent, which switches the held directory first.
+// Changes below a folder a command acts in, made through that folder held
+// open and never by a full path, which another user could lead elsewhere:
+// every rename of the entries the lists show, and every folder made or
+// removed among them, goes through one.
 //
-// A run acts only in the folders it listed: expect() names the directory that
-// the calls for a path must find there (its identity as the listing read it).
-// The path is opened again and the directory found compared with it; another
-// one (a link or a folder put in its place since) is refused, with failure 75,
-// and stays refused for the rest of the command (replaced()), so nothing is
-// done in what took its place. The descriptor held is the directory compared,
-// so a swap after the check changes nothing either.
+// renameNoReplace renames without ever replacing an existing entry. An
+// existing target is failure 58; a case-only change of one entry is allowed.
+// `from` and `to` are relative to the folder `dir`: no level of either below
+// it is entered when it is a symbolic link, wherever the link points (the
+// rename fails instead), and neither may be empty or hold NUL characters, "."
+// or "..". makeDirectory makes the directory `relative` below `dir` (an
+// existing entry is failure 58), removeDirectory removes the empty one there,
+// and entryInfoBelow looks at the entry there (a level that is a link gives
+// nothing; the entry itself is never followed), their levels reached as above.
+//
+// A run renames thousands of entries of one folder and opens it once, not
+// once per entry. A call for another folder closes the held one and opens that
+// instead. Renames below the held folder never move it; renaming it or a
+// level above it takes a call for its parent, which switches the held folder
+// first.
+//
+// A command acts only in the folders it listed: expect() names the directory
+// that the calls for a path must find there (its identity as the listing read
+// it), and every folder expected during the command is remembered. The path
+// is opened again and the directory found compared with the one expected
+// there; another one (a link or a folder put in its place since) is refused,
+// with failure 75, and stays refused for the rest of the command (replaced()),
+// so nothing is done in what took its place. The descriptor held is the
+// directory compared, so a swap after the check changes nothing either. Once
+// anything is expected, a call for a folder that never was is refused with
+// failure 75 as well: a path the command did not name is not acted on.
 class BaseDirectory {
 public:
     BaseDirectory() = default;
     ~BaseDirectory();
     BaseDirectory(const BaseDirectory&) = delete;
     BaseDirectory& operator=(const BaseDirectory&) = delete;
-    // The directory the calls for `dir` must find from now on; nothing: any
-    // (a path that was never listed). Holds until another expect().
+    // The directory the calls for `dir` must find from now on, until another
+    // expect() for `dir` or close(). Nothing: a folder whose identity was not
+    // recorded, taken as the directory the first call finds there and held to
+    // that one for the rest of the command.
     void expect(const QString& dir, const std::optional<FileId>& id);
     // Whether `dir` was refused as no longer the directory expected there.
     bool replaced(const QString& dir) const { return replaced_.contains(dir); }
     void renameNoReplace(const QString& dir, const QString& from, const QString& to);
     void makeDirectory(const QString& dir, const QString& relative);
     std::optional<EntryInfo> entryInfoBelow(const QString& dir, const QString& relative);
-    // Removes the empty directory `relative` below `dir`, its levels reached as above.
     void removeDirectory(const QString& dir, const QString& relative);
     // The open directory `dir` itself, checked as above, for calls relative to
     // it (attributes, times); valid until the next call for another directory.
@@ -133,7 +136,7 @@ public:
     // Which directory the held descriptor is: the folder of the last call that
     // reached its directory.
     FileId heldId() const { return held_; }
-    // Ends the command: the held directory, the expectation and the refusals go.
+    // Ends the command: the held directory, the expectations and the refusals go.
     void close();
 
 private:
@@ -142,12 +145,10 @@ private:
     QString path_;
     int fd_ = -1;
     FileId held_;
-    QString expectedDir_;
-    std::optional<FileId> expected_;
+    // Each folder expected during the command, by its path.
+    QHash<QString, std::optional<FileId>> expected_;
     QSet<QString> replaced_;
 };
-// Removes an empty directory.
-void removeDirectory(const QString& path);
 
 // R/H/S/A/D bits of an entry (see DESIGN: read-only of a file is "no write
 // permission for anyone", hidden is a dot-name or the stored DOS bit, system and
@@ -166,19 +167,18 @@ struct StoredDosAttrib {
     bool recorded = false;           // false: not known, an Undo writes the bits
     std::optional<QByteArray> value; // nullopt: the entry had none
 };
+// The calls below act on the entry `name` of the open directory `dirFd`:
+// every look and change is made relative to that directory, and neither the
+// entry nor a level above it is reached through a link.
+// The attribute bits, as getAttributes gives them.
+int attributesOfEntry(int dirFd, const QByteArray& name);
 // Writes exactly the R/H/S/A bits of `attributes`; other bits are untouched.
 // A symbolic link cannot be write protected (failure 70). Returns the extended
 // attribute as it was before (not recorded for a link, which has none).
-StoredDosAttrib setAttributes(const QString& path, int attributes);
-// The Undo of setAttributes: the write permission as `attributes` says, and
-// the extended attribute exactly as `before` recorded it (removed when the
-// entry had none); with nothing recorded, setAttributes.
-void restoreAttributes(const QString& path, int attributes, const StoredDosAttrib& before);
-// The calls above for the entry `name` of the open directory `dirFd`: every
-// look and change is made relative to that directory, and neither the entry
-// nor a level above it is reached through a link.
-int attributesOfEntry(int dirFd, const QByteArray& name);
 StoredDosAttrib setAttributesAt(int dirFd, const QByteArray& name, int attributes);
+// The Undo of setAttributesAt: the write permission as `attributes` says, and
+// the extended attribute exactly as `before` recorded it (removed when the
+// entry had none); with nothing recorded, setAttributesAt.
 void restoreAttributesAt(int dirFd, const QByteArray& name, int attributes, const StoredDosAttrib& before);
 // "[RHSA]" with "-" for every clear bit.
 QString attributeText(int attributes);

@@ -301,8 +301,10 @@ Place walkTo(const QByteArray& path, Last last)
                 shown.clear();
             }
             pushLevels(todo, to);
-            if (todo.empty())
-                return stop(EISDIR); // a link to "/" in a file's place
+            // A link to "/" or "." names the folder reached so far: a folder
+            // entered there is that one, a file cannot be.
+            if (todo.empty() && !entersLast)
+                return stop(EISDIR);
             continue;
         }
         if (isLast) {
