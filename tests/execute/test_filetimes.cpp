@@ -234,5 +234,8 @@ TEST_F(FileTimesTest, ATimeTheFileSystemDoesNotKeepIsFoundOnDisk)
         EXPECT_EQ(r.after.modified, kept);
         EXPECT_EQ(r.notKept[2], kept != asked);
     }
-    EXPECT_EQ(platform::timeSteps(work() + "/disk.txt").modified, 1); // no FAT here
+    const int folder = ::open(QFile::encodeName(work()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(platform::timeStepsAt(folder).modified, 1); // no FAT here
+    ::close(folder);
 }

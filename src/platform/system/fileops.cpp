@@ -149,18 +149,6 @@ static TimeSteps timeStepsOf(const struct statfs& fs)
     return {};
 }
 
-TimeSteps timeSteps(const QString& path)
-{
-    // Asked of the folder: a symbolic link's own times live where the link
-    // does, not where it points.
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString folder = slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
-    struct statfs fs {};
-    if (statfs(native(folder).constData(), &fs) != 0)
-        return {};
-    return timeStepsOf(fs);
-}
-
 TimeSteps timeStepsAt(int dirFd)
 {
     struct statfs fs {};

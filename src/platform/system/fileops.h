@@ -65,16 +65,14 @@ timespec toTimespec(const QDateTime& when);
 // The creation time shown for an entry: its birth time, else its modified time.
 QDateTime createdTime(const EntryInfo& info);
 
-// The steps, in seconds, in which the file system holding the entry `path` keeps the
-// accessed and modified times: 1 where it keeps whole seconds or finer. FAT
-// keeps modified times in steps of 2 s and accessed ones as days, exFAT its
-// accessed times in steps of 2 s.
+// The steps, in seconds, in which the file system holding the open directory
+// `dirFd` keeps its entries' accessed and modified times: 1 where it keeps
+// whole seconds or finer. FAT keeps modified times in steps of 2 s and
+// accessed ones as days, exFAT its accessed times in steps of 2 s.
 struct TimeSteps {
     qint64 accessed = 1;
     qint64 modified = 1;
 };
-TimeSteps timeSteps(const QString& path);
-// The same for the entries of the open directory `dirFd`.
 TimeSteps timeStepsAt(int dirFd);
 // Sets the accessed and/or modified time, with nanoseconds, of the entry
 // `name` of the open directory `dirFd`; a missing value is kept. Neither the

@@ -224,8 +224,12 @@ ScratchFolder::ScratchFolder(const QStringList& candidates)
 
 int ScratchFolder::makeIn(const QString& place)
 {
-    const QByteArray base = QFile::encodeName(place == QLatin1String("/") ? QString() : place) + '/';
-    QByteArray path;
+    // The place held open: the folder is made, opened and removed in it by
+    // its name alone.
+    const int placeFd = ::open(QFile::encodeName(place).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (placeFd < 0)
+        return errno;
+    QByteArray name;
     {
         // Made without the right to enter it, which it gets once it is
         // locked: a run removing the folders of ended runs never takes it for
@@ -233,33 +237,41 @@ int ScratchFolder::makeIn(const QString& place)
         // is not made: an existing one is never taken over.
         OwnerOnlyFiles ownerOnly;
         for (int attempt = 0;; ++attempt) {
-            path = base + folderName();
-            if (::mkdir(path.constData(), 0600) == 0)
+            name = folderName();
+            if (::mkdirat(placeFd, name.constData(), 0600) == 0)
                 break;
-            if (errno != EEXIST || attempt == 100)
-                return errno;
+            if (errno != EEXIST || attempt == 100) {
+                const int err = errno;
+                ::close(placeFd);
+                return err;
+            }
         }
     }
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::openat(placeFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        ::rmdir(path.constData());
+        ::unlinkat(placeFd, name.constData(), AT_REMOVEDIR);
+        ::close(placeFd);
         return err;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 07777) != 0600) {
         // Not the folder just made: left to whoever made it.
         ::close(fd);
+        ::close(placeFd);
         return EACCES;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, 0700) != 0) {
         const int err = errno;
         ::close(fd);
-        ::rmdir(path.constData());
+        ::unlinkat(placeFd, name.constData(), AT_REMOVEDIR);
+        ::close(placeFd);
         return err;
     }
     fd_ = fd;
-    path_ = QFile::decodeName(path);
+    placeFd_ = placeFd;
+    name_ = name;
+    path_ = QFile::decodeName(QFile::encodeName(place == QLatin1String("/") ? QString() : place) + '/' + name);
     return 0;
 }
 
@@ -270,8 +282,9 @@ ScratchFolder::~ScratchFolder()
     // Only what was made here, without following a link out of it; the lock
     // goes with the folder.
     removeContents(fd_, 0);
-    ::rmdir(QFile::encodeName(path_).constData());
+    ::unlinkat(placeFd_, name_.constData(), AT_REMOVEDIR);
     ::close(fd_);
+    ::close(placeFd_);
     signalHold_.release();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/system/signalhold.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -100,7 +101,9 @@ private:
     QString path_;
     int error_ = 0;
     QStringList passedOver_;
-    int fd_ = -1; // the folder, open and locked while it lives
+    int fd_ = -1;      // the folder, open and locked while it lives
+    int placeFd_ = -1; // the place it was made in, and its name there
+    QByteArray name_;
 };
 
 // While it lives, the files and folders the process makes are for their owner
