@@ -25,7 +25,7 @@ struct FormatContext {
     std::optional<bool> partsInUse{};
     // partsPattern of the options' parts pattern, made once in the same way.
     std::optional<QString> partsPattern{};
-    // Where the media and title tags open the entry (a run: its held folder);
-    // none: the entry's folder is looked up by its path.
+    // Where the tags read the entry (a run: in its held folder); none: the
+    // entry's folder is looked up by its path.
     platform::EntryContents* contents = nullptr;
 };

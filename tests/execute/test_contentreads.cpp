@@ -221,11 +221,18 @@ TEST_F(ContentReadsTest, TheRunnersOwnLinkInItsOwnFolderGivesTheValuesOfItsFile)
 
 // The user swaps the working folder for a link to root's folder holding the
 // same names after the run has begun in it: the rest of its entries are
-// still read in the folder the run holds, the one it listed, and renamed there.
+// still read in the folder the run holds, the one it listed, and renamed
+// there. Their sizes and times are looked at there too.
 TEST_F(ContentReadsTest, AFolderSwappedDuringTheRunIsReadOnlyWhereTheRunHoldsIt)
 {
     const QString spare = root() + "/spare";
-    for (const Rule& rule : rules()) {
+    std::vector<Rule> all = rules();
+    all.push_back({"sizes",
+                   [&] { format("<NAME>-<SIZEB>.<EXT>"); },
+                   {{"a.txt", "12345"}, {"b.txt", "123456"}},
+                   {"a-5.txt", "b-6.txt"},
+                   {{"a.txt", QByteArray(321, 'r')}, {"b.txt", QByteArray(321, 'r')}}});
+    for (const Rule& rule : all) {
         SCOPED_TRACE(rule.what);
         ASSERT_NO_FATAL_FAILURE(fill(work(), rule.mine));
         listAgain();

@@ -128,6 +128,14 @@ ContentFile EntryContents::open(const QString& dir, const QString& name, Links l
     return file;
 }
 
+std::optional<EntryInfo> EntryContents::entryInfo(const QString& dir, const QString& name)
+{
+    const int fd = folder(dir);
+    if (fd < 0 || name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return std::nullopt;
+    return entryInfoNative(QFile::encodeName(name), fd);
+}
+
 QString EntryContents::takeRefusal()
 {
     return std::exchange(refusal_, QString());

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/system/fileops.h"
+
 #include <functional>
+#include <optional>
 #include <QByteArray>
 #include <QString>
 
@@ -76,6 +79,9 @@ public:
 
     // The entry `name` of `dir`, opened as openContentAt opens it.
     ContentFile open(const QString& dir, const QString& name, Links links);
+    // What the entry `name` of `dir` itself is (its size and times), looked
+    // at in the same folder; nothing where it is not there.
+    std::optional<EntryInfo> entryInfo(const QString& dir, const QString& name);
     // Why a link met since the last call was not followed; empty when none was refused.
     QString takeRefusal();
 
