@@ -1,7 +1,6 @@
 #include "engine/detect.h"
 #include "engine/configtypes.h"
 #include "engine/renameoptions.h"
-#include "platform/system/fileops.h"
 
 #include <QFile>
 
@@ -75,12 +74,12 @@ bool isText(const QByteArray& sample)
     return std::all_of(sample.begin(), sample.end(), [](char c) { return isTextByte(static_cast<unsigned char>(c)); });
 }
 
-bool probeMpegAudio(const MpegAudioProbe& hasMpegAudio, const QString& path)
+bool probeMpegAudio(const MpegAudioProbe& hasMpegAudio, const platform::ContentFile& file)
 {
     if (!hasMpegAudio)
         return false;
     try {
-        return hasMpegAudio(path);
+        return hasMpegAudio(file);
     } catch (...) {
         // A failing component counts as "no MPEG audio", as if it were missing.
         return false;
@@ -90,15 +89,16 @@ bool probeMpegAudio(const MpegAudioProbe& hasMpegAudio, const QString& path)
 } // namespace
 
 QString detectFileType(const QString& dir, const QString& name, const RenameOptions& options,
-                       const std::vector<FileTypeDef>& fileTypes, const MpegAudioProbe& hasMpegAudio)
+                       const std::vector<FileTypeDef>& fileTypes, const MpegAudioProbe& hasMpegAudio,
+                       platform::EntryContents* contents)
 {
-    const QString path = dir.endsWith(QLatin1Char('/')) ? dir + name : dir + QLatin1Char('/') + name;
     try {
-        const auto entry = platform::entryInfo(path);
-        if (!entry || !entry->isRegular)
+        platform::EntryContents byPath;
+        const platform::ContentFile opened = (contents ? *contents : byPath).open(dir, name, platform::Links::Refused);
+        if (!opened.isOpen() || opened.size() == 0)
             return QString();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        QFile file;
+        if (!file.open(opened.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return QString();
         FileBytes bytes(file);
         QString result;
@@ -116,7 +116,7 @@ QString detectFileType(const QString& dir, const QString& name, const RenameOpti
         const QByteArray sample = bytes.sample();
         file.close();
 
-        if (options.detectTryMp3 == 1 && probeMpegAudio(hasMpegAudio, path))
+        if (options.detectTryMp3 == 1 && probeMpegAudio(hasMpegAudio, opened))
             return QStringLiteral("mp3");
         if (options.detectTryText != 1)
             return result;

@@ -4,6 +4,7 @@
 #include "engine/logs.h"
 #include "engine/renameoptions.h"
 #include "platform/system/datetext.h"
+#include "platform/system/entrycontent.h"
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 
@@ -164,11 +165,13 @@ bool getFileInfo(const QString& name, QString& dir, FileInfo& info, const Rename
     if (!name.isEmpty() && name == info.key)
         return true;
     resetRecord(info, name);
+    // The folder as the caller names it, for the one the context holds.
+    const QString folder = dir;
     if (dir.endsWith(QLatin1Char('/')))
         dir.chop(1);
     const QString path = dir + QLatin1Char('/') + name;
     try {
-        const auto entry = platform::entryInfo(path);
+        const auto entry = context.contents ? context.contents->entryInfo(folder, name) : platform::entryInfo(path);
         if (!entry) {
             info.key.clear();
             return false;

@@ -49,9 +49,11 @@ QString partsPattern(const QString& patternText);
 std::array<QString, 10> cutNamePartsBy(const QString& source, const QString& pattern);
 
 // Fills `info` for the entry `name` in `dir` and returns true when it describes
-// the entry. A second call with the same name returns at once. When the record is
-// (re)filled, one trailing "/" is removed from `dir` itself. A missing entry
-// gives false without a log line; other failures are logged and give false.
+// the entry, looked at in the folder the context holds (context.contents),
+// else by its path. A second call with the same name returns at once. When the
+// record is (re)filled, one trailing "/" is removed from `dir` itself. A
+// missing entry gives false without a log line; other failures are logged and
+// give false.
 bool getFileInfo(const QString& name, QString& dir, FileInfo& info, const RenameOptions& options,
                  const FormatContext& context);
 

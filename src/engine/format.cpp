@@ -8,6 +8,7 @@
 #include "engine/textutil.h"
 #include "mediainfo/duration.h"
 #include "platform/system/datetext.h"
+#include "platform/system/entrycontent.h"
 #include "platform/system/failure.h"
 #include "platform/system/fileops.h"
 
@@ -239,7 +240,7 @@ class Evaluator {
 public:
     Evaluator(const QString& name, const QString& dir, const RenameOptions& options, FormatContext& context,
               FormatRecords& records)
-        : name_(name), dir_(dir), options_(options), context_(context), records_(records)
+        : name_(name), givenDir_(dir), dir_(dir), options_(options), context_(context), records_(records)
     {
         QString base = dir;
         if (base.endsWith(QLatin1Char('/')))
@@ -280,7 +281,8 @@ public:
         case Tag::FreqS:
             return freqValue();
         case Tag::HtmlTitle:
-            return required(content(getHtmlTitle(fullPath_, context_.htmlTitleReadSize)));
+            return required(content(getHtmlTitle(fullPath_, context_.htmlTitleReadSize,
+                                                 [this] { return open(platform::Links::Refused); })));
         case Tag::Rnd:
             return {QString(QChar(u'A' + context_.random.below(26)))};
         case Tag::RndDigit:
@@ -307,8 +309,20 @@ private:
 
     const MediaInfo& media()
     {
-        getMediaProperties(fullPath_, records_.media, context_.media);
+        getMediaProperties(fullPath_, records_.media, context_.media,
+                           [this] { return open(platform::Links::Followed); });
         return records_.media;
+    }
+
+    // The entry opened to read its content: relative to the folder the
+    // context holds, else to its folder looked up by its path.
+    platform::ContentFile open(platform::Links links)
+    {
+        if (context_.contents)
+            return context_.contents->open(givenDir_, name_, links);
+        if (!byPath_)
+            byPath_.emplace();
+        return byPath_->open(givenDir_, name_, links);
     }
 
     Value dirValue(const DirField& row)
@@ -360,7 +374,8 @@ private:
     }
 
     const QString& name_;
-    QString dir_; // working copy: getFileInfo drops its trailing "/"
+    const QString& givenDir_; // as the caller names the folder, for its open descriptor
+    QString dir_;             // working copy: getFileInfo drops its trailing "/"
     const RenameOptions& options_;
     FormatContext& context_;
     FormatRecords& records_;
@@ -368,6 +383,7 @@ private:
     bool fileFound_ = false;
     timespec FileInfo::*convertedField_ = nullptr;
     QDateTime converted_;
+    std::optional<platform::EntryContents> byPath_;
 };
 
 void logFailure(const platform::Failure& failure, const QString& fullPath, const RenameOptions& options,

@@ -8,6 +8,9 @@
 
 class Logs;
 class RandomSource;
+namespace platform {
+class EntryContents;
+}
 
 // What the Format tags need beyond the panel values.
 struct FormatContext {
@@ -22,4 +25,7 @@ struct FormatContext {
     std::optional<bool> partsInUse{};
     // partsPattern of the options' parts pattern, made once in the same way.
     std::optional<QString> partsPattern{};
+    // Where the tags read the entry (a run: in its held folder); none: the
+    // entry's folder is looked up by its path.
+    platform::EntryContents* contents = nullptr;
 };

@@ -1,13 +1,10 @@
 #include "engine/htmltitle.h"
 #include "platform/system/eightbittext.h"
 #include "platform/system/failure.h"
-#include "platform/system/fileops.h"
 
-#include <QFile>
-
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,13 +29,10 @@ bool isTitleKind(const QString& path)
     return std::any_of(TitleKinds.begin(), TitleKinds.end(), [&](const char* k) { return tail == QLatin1String(k); });
 }
 
-// Reads at most `limit` bytes from the start of the file; a file shorter than
-// that is searched in the bytes it has.
-QByteArray readStart(const QString& path, qint64 limit)
+// Reads at most `limit` bytes from the start of the open file; a file shorter
+// than that is searched in the bytes it has.
+QByteArray readStart(int fd, qint64 limit)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        throw platform::failureFromErrno(errno);
     QByteArray bytes;
     bytes.resize(limit);
     qint64 got = 0;
@@ -46,16 +40,12 @@ QByteArray readStart(const QString& path, qint64 limit)
         const ssize_t n = ::read(fd, bytes.data() + got, size_t(limit - got));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            throw platform::failureFromErrno(err);
-        }
+        if (n < 0)
+            throw platform::failureFromErrno(errno);
         if (n == 0)
             break;
         got += n;
     }
-    ::close(fd);
     bytes.truncate(got);
     return bytes;
 }
@@ -77,13 +67,20 @@ QString getFirstLetter(const QString& text, int mode)
 
 QString getHtmlTitle(const QString& path, qint32 readSize)
 {
-    if (!isTitleKind(path))
+    return getHtmlTitle(path, readSize, [&] { return platform::openContent(path, platform::Links::Refused); });
+}
+
+QString getHtmlTitle(const QString& path, qint32 readSize, const std::function<platform::ContentFile()>& open)
+{
+    if (!isTitleKind(path) || readSize <= 0)
         return QString();
-    const auto entry = platform::entryInfo(path);
     // Only regular files are opened for content.
-    if (!entry || !entry->isRegular || readSize <= 0)
+    const platform::ContentFile file = open();
+    if (file.error() != 0)
+        throw platform::failureFromErrno(file.error());
+    if (!file.isOpen())
         return QString();
-    const QByteArray head = readStart(path, std::min<qint64>(readSize, entry->size));
+    const QByteArray head = readStart(file.fd(), std::min<qint64>(readSize, file.size()));
     const QByteArray lower = head.toLower();
     const qsizetype start = lower.indexOf("<title>");
     const qsizetype end = lower.indexOf("</title>");

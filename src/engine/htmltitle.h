@@ -1,4 +1,7 @@
 #pragma once
+#include "platform/system/entrycontent.h"
+
+#include <functional>
 #include <QByteArray>
 #include <QString>
 
@@ -10,6 +13,10 @@ QString getFirstLetter(const QString& text, int mode);
 
 // The text between "<TITLE>" and "</TITLE>" (any case) within the first
 // `readSize` bytes of the file at `path`, tabs made blanks and line breaks
-// removed; empty when the path is no HTML-like file or holds no title. A file
-// that cannot be opened or read throws platform::Failure.
+// removed; empty when the path is no HTML-like file or holds no title. Only a
+// regular file is read, never through a link. A file that cannot be opened
+// or read throws platform::Failure.
 QString getHtmlTitle(const QString& path, qint32 readSize);
+// The same for a file the caller opens: `open` is asked only where `path`
+// names an HTML-like file, and the title is read from what it gave.
+QString getHtmlTitle(const QString& path, qint32 readSize, const std::function<platform::ContentFile()>& open);

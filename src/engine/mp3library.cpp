@@ -2,9 +2,8 @@
 
 #include "engine/logs.h"
 #include "platform/system/failure.h"
-#include "platform/system/fileops.h"
 
-#include <QFile>
+#include <QStringList>
 
 #include <taglib/id3v1genres.h>
 #include <taglib/id3v1tag.h>
@@ -18,8 +17,10 @@
 #include <taglib/xingheader.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <limits>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -264,16 +265,25 @@ void Mp3Library::reset()
 
 bool Mp3Library::load(const QString& path)
 {
-    reset();
     // Only regular files are opened for content; a link is an entry of its own.
-    const auto entry = platform::entryInfo(path);
-    if (!entry || !entry->isRegular)
+    return load(platform::openContent(path, platform::Links::Refused));
+}
+
+bool Mp3Library::load(const platform::ContentFile& opened)
+{
+    reset();
+    if (!opened.isOpen())
         return false;
-    const QByteArray native = QFile::encodeName(path);
     try {
-        TagLib::FileStream stream(native.constData(), true);
-        if (!stream.isOpen())
+        // The stream closes the descriptor it is given: it gets one of its own.
+        const int fd = ::fcntl(opened.fd(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
             return false;
+        TagLib::FileStream stream(fd, true);
+        if (!stream.isOpen()) {
+            ::close(fd);
+            return false;
+        }
         ReadOnlyFile file(&stream);
         const qint64 length = file.length();
 
@@ -339,13 +349,13 @@ Mp3Component initMp3Library(Logs& logs, const Mp3LibraryFactory& create)
     return component;
 }
 
-std::function<bool(const QString&)> mp3Probe(Mp3Library* mp3Library)
+std::function<bool(const platform::ContentFile&)> mp3Probe(Mp3Library* mp3Library)
 {
-    return [mp3Library](const QString& path) {
+    return [mp3Library](const platform::ContentFile& file) {
         if (!mp3Library)
             return false;
         try {
-            return mp3Library->load(path) && mp3Library->hasMpegAudio();
+            return mp3Library->load(file) && mp3Library->hasMpegAudio();
         } catch (const std::exception&) {
             return false;
         }

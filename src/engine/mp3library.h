@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/system/entrycontent.h"
+
 #include <QString>
 
 #include <functional>
@@ -74,9 +76,12 @@ public:
     void reset();
     // Reads the file at `path`. True only when it has a non-empty ID3 tag or a
     // valid MPEG audio frame; an unreadable, missing or non-regular file gives
-    // false. After true every query describes this file; after false nothing
-    // should be queried (the records are then empty).
+    // false, and so does a link. After true every query describes this file;
+    // after false nothing should be queried (the records are then empty).
     bool load(const QString& path);
+    // The same for a file the caller opened (platform::openContentAt): only
+    // what that descriptor reads is read; it stays the caller's.
+    bool load(const platform::ContentFile& file);
 
     bool hasTag() const { return tag_.hasId3v1 || tag_.hasId3v2Frames; }
     bool hasMpegAudio() const { return hasMpegAudio_; }
@@ -104,7 +109,7 @@ using Mp3LibraryFactory = std::function<std::unique_ptr<Mp3Library>()>;
 // without an instance; the program goes on.
 Mp3Component initMp3Library(Logs& logs, const Mp3LibraryFactory& create = &Mp3Library::create);
 
-// The file type detection's MP3 probe: loads the file (without a reset; the
-// file stays loaded) and answers whether it holds MPEG audio. A missing
+// The file type detection's MP3 probe: loads the open file (without a reset;
+// the file stays loaded) and answers whether it holds MPEG audio. A missing
 // instance or a failing load counts as a negative answer.
-std::function<bool(const QString&)> mp3Probe(Mp3Library* mp3Library);
+std::function<bool(const platform::ContentFile&)> mp3Probe(Mp3Library* mp3Library);

@@ -6,8 +6,8 @@
 #include "engine/renameoptions.h"
 #include "mediainfo/duration.h"
 #include "platform/system/datetext.h"
+#include "platform/system/entrycontent.h"
 #include "platform/system/failure.h"
-#include "platform/system/fileops.h"
 
 #include <array>
 #include <optional>
@@ -330,7 +330,8 @@ bool passesMp3Filter(const QString& name, const RenameOptions& options)
     return (dot < 0 ? name : name.mid(dot + 1)).toLower() == QLatin1String("mp3");
 }
 
-QString mp3NewName(Mp3Library* mp3Library, const QString& dir, const QString& name, const RenameOptions& options)
+QString mp3NewName(Mp3Library* mp3Library, const QString& dir, const QString& name, const RenameOptions& options,
+                   platform::EntryContents* contents)
 {
     if (!passesMp3Filter(name, options))
         return QString();
@@ -338,9 +339,10 @@ QString mp3NewName(Mp3Library* mp3Library, const QString& dir, const QString& na
     // callers' failure handling takes this like any failure of the component.
     if (!mp3Library)
         throw platform::Failure(91, QStringLiteral("Object variable or With block variable not set"));
-    const QString path = dir + name;
     mp3Library->reset();
-    if (!mp3Library->load(path))
+    platform::EntryContents byPath;
+    const platform::ContentFile file = (contents ? *contents : byPath).open(dir, name, platform::Links::Refused);
+    if (!mp3Library->load(file))
         return QString();
-    return formatMp3Name(*mp3Library, name, platform::fileSize(path), options);
+    return formatMp3Name(*mp3Library, name, file.size(), options);
 }

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class EntryContents;
+}
+
 class Mp3Library;
 struct RenameOptions;
 
@@ -32,11 +36,14 @@ bool passesMp3Filter(const QString& name, const RenameOptions& options);
 // the MP3 pass compute it: the filter above, then reset and load of
 // dir + name, then formatMp3Name with the file's length when the load answered
 // true. "" means no new name: the preview shows an empty cell, the pass leaves
-// the file as it is (renameFile with an empty name). `dir` ends with "/".
+// the file as it is (renameFile with an empty name). `dir` ends with "/". The
+// file is opened once, through `contents` (else by its folder's path), never
+// through a link.
 //
 // Throws platform::Failure when `mp3Library` is null (its creation failed at
 // start-up) and the file passed the filter, or when the component fails. The
 // preview then ends with its error line of step 11; the pass ends through its
 // failure path, logging "Error N (description) executeMp3: Failed To Execute",
 // and processes no further file.
-QString mp3NewName(Mp3Library* mp3Library, const QString& dir, const QString& name, const RenameOptions& options);
+QString mp3NewName(Mp3Library* mp3Library, const QString& dir, const QString& name, const RenameOptions& options,
+                   platform::EntryContents* contents = nullptr);

@@ -7,6 +7,7 @@
 #include "engine/processpart.h"
 #include "engine/spaces.h"
 #include "engine/textutil.h"
+#include "platform/system/entrycontent.h"
 
 QString nameWithDetectedExtension(const QString& name, const QString& ext, bool keepExt)
 {
@@ -36,6 +37,13 @@ namespace {
 
 QString modeName(const NameRequest& r, const RenameOptions& o, const NameServices& s, int& step)
 {
+    // Made only where the caller gave none.
+    std::optional<platform::EntryContents> byPath;
+    const auto contents = [&]() -> platform::EntryContents& {
+        if (s.contents)
+            return *s.contents;
+        return byPath ? *byPath : byPath.emplace();
+    };
     switch (r.mode) {
     case RenameMode::Replace: {
         step = 8;
@@ -59,7 +67,7 @@ QString modeName(const NameRequest& r, const RenameOptions& o, const NameService
         step = 11;
         if (!mp3FilterPasses(r.name, o) || !s.mp3Name)
             return {};
-        return s.mp3Name(r.dir, r.name).value_or(QString());
+        return s.mp3Name(r.dir, r.name, contents()).value_or(QString());
     case RenameMode::Enum: {
         step = 12;
         if (!o.normalizeMode)
@@ -72,10 +80,10 @@ QString modeName(const NameRequest& r, const RenameOptions& o, const NameService
         if (o.detectMode) {
             if (r.name.endsWith(QLatin1String("dll")) || !s.detectExtension)
                 return {};
-            return nameWithDetectedExtension(r.name, withoutControlChars(s.detectExtension(r.dir, r.name)),
+            return nameWithDetectedExtension(r.name, withoutControlChars(s.detectExtension(r.dir, r.name, contents())),
                                              o.detectKeepExt == 1);
         }
-        return s.formatName ? s.formatName(r.dir, r.name) : QString();
+        return s.formatName ? s.formatName(r.dir, r.name, contents()) : QString();
     case RenameMode::Space:
         step = 14;
         return trimSpaces(r.name, o);

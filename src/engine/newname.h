@@ -5,24 +5,33 @@
 #include "engine/renameoptions.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <QString>
 
 class Logs;
 class RandomSource;
+namespace platform {
+class EntryContents;
+}
 
 // The services of the modes that read files (Format tags, detection by
-// content, MP3 tags). Empty functions give no name.
+// content, MP3 tags). Empty functions give no name. Each reads the entry
+// `name` of `dir` only as `contents` opens it.
 struct NameServices {
     Logs* logs = nullptr;
     RandomSource* random = nullptr;
     const ConfigTables* tables = nullptr;
+    // Where the services open the entries they read (a run: relative to the
+    // folders it holds); none: each entry's folder is looked up by its path.
+    std::shared_ptr<platform::EntryContents> contents;
     // The Format mode's name for dir + name; empty when it gives none.
-    std::function<QString(const QString& dir, const QString& name)> formatName;
+    std::function<QString(const QString& dir, const QString& name, platform::EntryContents& contents)> formatName;
     // The extension detected from the content, without a dot; empty when none.
-    std::function<QString(const QString& dir, const QString& name)> detectExtension;
+    std::function<QString(const QString& dir, const QString& name, platform::EntryContents& contents)> detectExtension;
     // The Mp3 mode's name, std::nullopt when the file gives no tags or frames.
-    std::function<std::optional<QString>(const QString& dir, const QString& name)> mp3Name;
+    std::function<std::optional<QString>(const QString& dir, const QString& name, platform::EntryContents& contents)>
+        mp3Name;
 };
 
 // The mode's computation for one entry, shared by the preview and the passes of

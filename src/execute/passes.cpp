@@ -1,5 +1,6 @@
 #include "execute/passes.h"
 #include "execute/renameentry.h"
+#include "platform/system/entrycontent.h"
 #include "platform/system/failure.h"
 
 namespace {
@@ -61,29 +62,48 @@ bool walk(ExecuteHost& h, const QStringList& paths, bool isDir, const EntryNameF
 void computedPass(ExecuteHost& h, const QString& passName, bool withDirs)
 {
     const RenameOptions options = h.readOptions();
-    const NameServices services = h.nameServices(options);
+    NameServices services = h.nameServices(options);
+    // An entry is read only in the folder the run holds for it, the one it
+    // compared with the listing before the entry's turn (skipReplacedFolder),
+    // never again by its path.
+    RunState& r = h.run();
+    const auto contents = std::make_shared<platform::EntryContents>([&r](const QString& dir) {
+        try {
+            return r.baseDir.descriptor(dir);
+        } catch (const platform::Failure&) {
+            return -1;
+        }
+    });
+    services.contents = contents;
     const RenameMode mode = h.renameMode();
     // For an entry whose listed name is not its own, a rule that reads the
     // file would read it under that name: it cannot tell, and nothing is read.
     bool fileWanted = false;
     NameServices nameOnly = services;
-    nameOnly.formatName = [&](const QString&, const QString&) {
+    nameOnly.formatName = [&](const QString&, const QString&, platform::EntryContents&) {
         fileWanted = true;
         return QString();
     };
     nameOnly.detectExtension = nameOnly.formatName;
-    nameOnly.mp3Name = [&](const QString&, const QString&) -> std::optional<QString> {
+    nameOnly.mp3Name = [&](const QString&, const QString&, platform::EntryContents&) -> std::optional<QString> {
         fileWanted = true;
         return std::nullopt;
     };
-    const auto entryName = [&](const QString& dir, const QString& name, bool, bool ownName) -> std::optional<QString> {
+    const auto entryName = [&](const QString& dir, const QString& name, bool isDir,
+                               bool ownName) -> std::optional<QString> {
         NameRequest request;
         request.mode = mode;
         request.dir = dir;
         request.name = name;
         int step = 0;
-        if (ownName)
-            return computeNewName(request, options, services, step);
+        if (ownName) {
+            QString newName = computeNewName(request, options, services, step);
+            // A link the rule did not follow: its name is made as for a file
+            // without those values, and the log says why.
+            if (const QString why = contents->takeRefusal(); !why.isEmpty())
+                warnUnreadContent(h, isDir, dir, name, why);
+            return newName;
+        }
         fileWanted = false;
         QString newName = computeNewName(request, options, nameOnly, step);
         if (fileWanted)

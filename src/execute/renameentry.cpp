@@ -370,6 +370,14 @@ void warnReplacedFolder(ExecuteHost& h, const QString& head, const QString& dir,
     countWarning(h);
 }
 
+void warnUnreadContent(ExecuteHost& h, bool isDir, const QString& dir, const QString& name, const QString& why)
+{
+    const QString head =
+        isDir ? QStringLiteral("WARNING: Couldn't read dir <") : QStringLiteral("WARNING: Couldn't read file <");
+    reportEntryLine(h, head, dir, name + QStringLiteral("> for its new name: it ") + why, showsFullPath(h));
+    countWarning(h);
+}
+
 void addRebuildFile(ExecuteHost& h, const QString& path)
 {
     RunState& r = h.run();

@@ -49,6 +49,11 @@ QString replacedFolderReason(const ExecuteHost& h, const QString& dir);
 // The counted warning for an entry left alone there: `head`, its name and the reason.
 void warnReplacedFolder(ExecuteHost& h, const QString& head, const QString& dir, const QString& name);
 
+// The counted warning for the entry `name` of `dir` whose file a rule did not
+// read for its new name, and `why` ("is a symbolic link owned by user 1000
+// ...; a run as root does not follow it").
+void warnUnreadContent(ExecuteHost& h, bool isDir, const QString& dir, const QString& name, const QString& why);
+
 // Free Select upkeep outside Undo: a path the collection holds after the run.
 void addRebuildFile(ExecuteHost& h, const QString& path);
 void addRebuildDir(ExecuteHost& h, const QString& path);

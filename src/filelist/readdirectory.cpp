@@ -111,14 +111,14 @@ void decodeNames(Listing& out)
 }
 
 // Queries the entries [begin, end) of the listing relative to the open directory `fd`.
-void queryEntries(Listing& listing, size_t begin, size_t end, int fd, const QByteArray& nativePrefix)
+void queryEntries(Listing& listing, size_t begin, size_t end, int fd)
 {
     for (size_t i = begin; i < end; ++i) {
         Entry& e = listing.entries[i];
         const QByteArray name = QByteArray::fromRawData(listing.bytes.data() + e.bytesAt, e.bytesSize);
         errno = 0;
         if (const auto info = platform::entryInfoNative(name, fd)) {
-            e.attributes = platform::attributesAt(fd, nativePrefix, name, *info);
+            e.attributes = platform::attributesAt(fd, name, *info);
             e.typeIsDir = info->isDir;
             e.id = info->id;
             e.size = info->size;
@@ -135,7 +135,7 @@ void queryEntries(Listing& listing, size_t begin, size_t end, int fd, const QByt
 constexpr size_t kEntriesPerThread = 4096;
 constexpr unsigned kMaxQueryThreads = 4;
 
-void queryAll(Listing& listing, int fd, const QByteArray& nativePrefix)
+void queryAll(Listing& listing, int fd)
 {
     const size_t n = listing.entries.size();
     size_t parts = std::min<size_t>(n / kEntriesPerThread + 1, kMaxQueryThreads);
@@ -146,14 +146,14 @@ void queryAll(Listing& listing, int fd, const QByteArray& nativePrefix)
     for (size_t p = 1; p < parts; ++p) {
         const size_t begin = std::min(n, p * step), end = std::min(n, begin + step);
         try {
-            helpers.emplace_back([&, begin, end] { queryEntries(listing, begin, end, fd, nativePrefix); });
+            helpers.emplace_back([&, begin, end] { queryEntries(listing, begin, end, fd); });
         } catch (const std::system_error&) {
-            queryEntries(listing, begin, end, fd, nativePrefix); // no thread to be had
+            queryEntries(listing, begin, end, fd); // no thread to be had
         }
     }
     // The names are decoded meanwhile: the helpers only read their bytes.
     decodeNames(listing);
-    queryEntries(listing, 0, std::min(n, step), fd, nativePrefix);
+    queryEntries(listing, 0, std::min(n, step), fd);
     for (std::thread& t : helpers)
         t.join();
 }
@@ -233,7 +233,7 @@ Listing listDirectory(const QByteArray& nativePrefix, bool withCare = false)
     if (errno != 0)
         out.error = errno;
     // Each entry is queried once, by its bare name relative to the open directory.
-    queryAll(out, fd, nativePrefix);
+    queryAll(out, fd);
     ::closedir(dir);
     // The sort keys are needed for the sort alone.
     platform::FoldedKeys keys;

@@ -64,8 +64,12 @@ NameServices FrmMain::nameServices(const RenameOptions& options)
     // Read once: the texts may be of any length, and every name asks.
     const bool partsInUse = formatPartsInUse(options);
     const QString pattern = partsInUse ? partsPattern(options.formatParts) : QString();
-    s.formatName = [this, options, partsInUse, pattern](const QString& dir, const QString& name) {
+    // The preview looks each folder up by its path; a run puts its held folders in.
+    s.contents = std::make_shared<platform::EntryContents>();
+    s.formatName = [this, options, partsInUse, pattern](const QString& dir, const QString& name,
+                                                        platform::EntryContents& contents) {
         FormatContext c{state_.random};
+        c.contents = &contents;
         c.partsInUse = partsInUse;
         c.partsPattern = pattern;
         c.logs = &state_.logs;
@@ -78,11 +82,12 @@ NameServices FrmMain::nameServices(const RenameOptions& options)
         c.yield = [] { QCoreApplication::processEvents(); };
         return formatFilename(name, dir, options, c);
     };
-    s.detectExtension = [this, options](const QString& dir, const QString& name) {
-        return detectFileType(dir, name, options, state_.tables.fileTypes, mp3Probe(mp3Library_.get()));
+    s.detectExtension = [this, options](const QString& dir, const QString& name, platform::EntryContents& contents) {
+        return detectFileType(dir, name, options, state_.tables.fileTypes, mp3Probe(mp3Library_.get()), &contents);
     };
-    s.mp3Name = [this, options](const QString& dir, const QString& name) -> std::optional<QString> {
-        const QString n = mp3NewName(mp3Library_.get(), dir, name, options);
+    s.mp3Name = [this, options](const QString& dir, const QString& name,
+                                platform::EntryContents& contents) -> std::optional<QString> {
+        const QString n = mp3NewName(mp3Library_.get(), dir, name, options, &contents);
         return n.isEmpty() ? std::nullopt : std::optional<QString>(n);
     };
     return s;

@@ -68,7 +68,7 @@ bool readBmp(Scope& s)
 
 bool readJpeg(Scope& s)
 {
-    MediaFile file(s.path);
+    const MediaFile& file = s.file;
     if (!file.isOpen())
         return false;
     ChunkReader r(file);
@@ -164,7 +164,7 @@ bool readTiff(Scope& s)
     TiffReader tiff;
     tiff.initTiff();
     bool opened = false;
-    tiffStep([&] { opened = tiff.openTiff(s.path); });
+    tiffStep([&] { opened = tiff.openTiff(s.file, s.path); });
     if (!opened) {
         tiff.releaseTiff();
         return false;

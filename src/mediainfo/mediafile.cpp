@@ -9,40 +9,32 @@
 
 bool MediaFile::open(const QString& path)
 {
-    close();
-    if (path.isEmpty() || path.contains(QChar(0)))
-        return false;
-    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused just after.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    size_ = static_cast<qint64>(st.st_size);
-    return true;
+    file_ = platform::openContent(path, platform::Links::Followed);
+    return isOpen();
 }
 
-void MediaFile::close()
+bool MediaFile::openCopyOf(const MediaFile& other)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    size_ = 0;
+    file_.close();
+    if (!other.isOpen())
+        return false;
+    const int fd = ::fcntl(other.file_.fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    file_ = platform::ContentFile(fd, other.size());
+    return true;
 }
 
 QByteArray MediaFile::readAt(qint64 offset, qint64 count) const
 {
-    if (fd_ < 0 || offset < 0 || count <= 0 || offset >= size_)
+    const qint64 size = file_.size();
+    if (!isOpen() || offset < 0 || count <= 0 || offset >= size)
         return {};
-    const qint64 wanted = std::min(count, size_ - offset);
+    const qint64 wanted = std::min(count, size - offset);
     QByteArray out(wanted, Qt::Uninitialized);
     qint64 got = 0;
     while (got < wanted) {
-        const ssize_t n = ::pread(fd_, out.data() + got, size_t(wanted - got), off_t(offset + got));
+        const ssize_t n = ::pread(file_.fd(), out.data() + got, size_t(wanted - got), off_t(offset + got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/system/entrycontent.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -44,22 +46,26 @@ class MediaFile {
 public:
     MediaFile() = default;
     explicit MediaFile(const QString& path) { open(path); }
-    ~MediaFile() { close(); }
+    // A file the caller opened (platform::openContentAt).
+    explicit MediaFile(platform::ContentFile file) : file_(std::move(file)) {}
     MediaFile(const MediaFile&) = delete;
     MediaFile& operator=(const MediaFile&) = delete;
 
+    // The file at `path`, a link followed as platform::openContent allows.
     bool open(const QString& path);
-    void close();
-    bool isOpen() const { return fd_ >= 0; }
-    qint64 size() const { return size_; }
+    // Another descriptor of the file `other` holds open, for a reader that
+    // keeps its own.
+    bool openCopyOf(const MediaFile& other);
+    void close() { file_.close(); }
+    bool isOpen() const { return file_.isOpen(); }
+    qint64 size() const { return file_.size(); }
 
     // Up to `count` bytes from `offset`; fewer where the file ends first, none
     // for an offset outside the file. Never allocates more than the file holds.
     QByteArray readAt(qint64 offset, qint64 count) const;
 
 private:
-    int fd_ = -1;
-    qint64 size_ = 0;
+    platform::ContentFile file_;
 };
 
 // Whether `path` names a regular file (symbolic links followed to their target).

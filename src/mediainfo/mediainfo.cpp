@@ -18,13 +18,11 @@ void Scope::yield() const
 MediaBytes Scope::readBlock(qint64 size) const
 {
     // A file shorter than the block gives the bytes it has.
-    const MediaFile file(path);
     return MediaBytes(file.readAt(0, size));
 }
 
 qint64 Scope::fileLength() const
 {
-    const MediaFile file(path);
     return file.size();
 }
 
@@ -86,22 +84,18 @@ QString collapsed(const QString& path)
     return out;
 }
 
-bool readMedia(const QString& path, MediaInfo& info, const MediaContext& context)
+bool readMedia(const QString& path, const MediaFile& file, MediaInfo& info, const MediaContext& context)
 {
-    if (!isRegularFile(path))
-        return false;
-    MediaFile file(path);
     if (!file.isOpen())
         return false;
     // A file shorter than the header has no header bytes at all.
     QByteArray first = file.readAt(0, headerSize);
     if (first.size() < headerSize)
         first.clear();
-    file.close();
     const MediaBytes header(first);
     for (const Branch& b : branches) {
         if (b.recognises(header, path)) {
-            Scope scope{path, header, info, context};
+            Scope scope{path, file, header, info, context};
             return b.read(scope);
         }
     }
@@ -119,12 +113,20 @@ void logFailure(const MediaContext& context, const QString& description, int num
 
 int getMediaProperties(const QString& path, MediaInfo& info, const MediaContext& context)
 {
+    return getMediaProperties(path, info, context,
+                              [&] { return platform::openContent(collapsed(path), platform::Links::Followed); });
+}
+
+int getMediaProperties(const QString& path, MediaInfo& info, const MediaContext& context,
+                       const std::function<platform::ContentFile()>& open)
+{
     if (path == info.filePath)
         return -1;
     info = MediaInfo{};
     info.filePath = path;
     try {
-        return readMedia(collapsed(path), info, context) ? -1 : 0;
+        const MediaFile file(open());
+        return readMedia(collapsed(path), file, info, context) ? -1 : 0;
     } catch (const platform::Failure& f) {
         logFailure(context, f.description(), f.number(), path);
     } catch (const std::bad_alloc&) {

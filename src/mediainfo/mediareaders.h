@@ -7,10 +7,12 @@
 
 namespace mediareaders {
 
-// What every branch works on: the path, the first 32 bytes (empty for a
-// shorter file), the caller's record and the program's context.
+// What every branch works on: the path, the open file (read through it only,
+// never again by its path), the first 32 bytes (empty for a shorter file),
+// the caller's record and the program's context.
 struct Scope {
     const QString& path;
+    const MediaFile& file;
     const MediaBytes& header;
     MediaInfo& info;
     const MediaContext& context;

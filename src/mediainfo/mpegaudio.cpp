@@ -101,14 +101,19 @@ bool mpegIsStereo(int modeBits)
 
 bool findMpegAudioHeader(const QString& path, MpegAudioHeader& header, qint64 start, const std::function<void()>& yield)
 {
+    const MediaFile file(path);
+    return findMpegAudioHeader(file, header, start, yield);
+}
+
+bool findMpegAudioHeader(const MediaFile& file, MpegAudioHeader& header, qint64 start,
+                         const std::function<void()>& yield)
+{
     header = MpegAudioHeader{};
-    MediaFile file(path);
     // A file that cannot be opened or positioned ends the search as if its end was reached.
     if (!file.isOpen() || start < 0)
         return true;
     // 64 positions of at most four bytes each never need more than this.
     const QByteArray bytes = file.readAt(start, qint64(positionsToTry) * bytesPerHeader);
-    file.close();
     const MediaBytes b(bytes);
     qint64 pos = 0;
     int left = positionsToTry;

@@ -1,4 +1,6 @@
 #pragma once
+#include "mediainfo/mediafile.h"
+
 #include <functional>
 #include <QString>
 
@@ -24,4 +26,7 @@ bool mpegIsStereo(int modeBits);                                        // b4 AN
 // cleared). False only when the 64 positions were used up without an accepted
 // header; `yield` runs after every rejected position.
 bool findMpegAudioHeader(const QString& path, MpegAudioHeader& header, qint64 start,
+                         const std::function<void()>& yield = {});
+// The same in a file already open.
+bool findMpegAudioHeader(const MediaFile& file, MpegAudioHeader& header, qint64 start,
                          const std::function<void()>& yield = {});

@@ -65,7 +65,7 @@ struct ForwardResult {
 ForwardResult forwardScan(Scope& s, qint64 n)
 {
     ForwardResult out;
-    MediaFile file(s.path);
+    const MediaFile& file = s.file;
     // Without the file there is only the header bytes to look at.
     MediaBytes block = s.header;
     qint64 blockStart = 0;
@@ -93,7 +93,6 @@ ForwardResult forwardScan(Scope& s, qint64 n)
             break;
         }
     }
-    file.close();
     s.yield();
     return out;
 }
@@ -102,7 +101,7 @@ ForwardResult forwardScan(Scope& s, qint64 n)
 // byte before the end of the file, each further one lies before the previous.
 std::optional<quint32> backwardScan(Scope& s, qint64 n)
 {
-    MediaFile file(s.path);
+    const MediaFile& file = s.file;
     if (!file.isOpen())
         return std::nullopt;
     const qint64 length = file.size();
@@ -137,7 +136,7 @@ void fillSequenceHeader(MediaInfo& info, const MediaBytes& h)
 // The first audio packet from file offset `from` on; its file offset, or -1.
 qint64 soundScan(Scope& s, qint64 n, qint64 from)
 {
-    MediaFile file(s.path);
+    const MediaFile& file = s.file;
     if (!file.isOpen())
         throw platform::makeFailure(platform::failures::FileNotFound);
     for (int j = 0; j < soundBlocks; ++j) {
@@ -178,7 +177,7 @@ bool readMpeg(Scope& s)
     }
     s.info.soundPresence = QStringLiteral("Sound");
     MpegAudioHeader audio;
-    findMpegAudioHeader(s.path, audio, packet + 1, [&s] { s.yield(); });
+    findMpegAudioHeader(s.file, audio, packet + 1, [&s] { s.yield(); });
     s.info.soundBitrate = QString::number(audio.bitrateKbps);
     s.info.soundFormat = audio.versionLayer;
     s.info.soundFrequency = QString::number(audio.sampleRate);

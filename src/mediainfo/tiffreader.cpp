@@ -72,8 +72,16 @@ bool TiffReader::openTiff(const QString& path)
     // (or one that is not a regular file) is "not found".
     if (!isRegularFile(path))
         fail(platform::failures::FileNotFound);
+    const MediaFile file(path);
+    return openTiff(file, path);
+}
+
+bool TiffReader::openTiff(const MediaFile& file, const QString& path)
+{
+    if (file_.isOpen())
+        closeTiff();
     try {
-        if (!file_.open(path))
+        if (!file_.openCopyOf(file))
             return false;
         path_ = path;
         byteOrder_ = readTiffValue(2, 0, Text);

@@ -46,6 +46,9 @@ public:
     void initTiff();
     // True when the file opened and its directory chain was counted.
     bool openTiff(const QString& path);
+    // The same for a file already open (`path` names it), read through a
+    // descriptor of its own.
+    bool openTiff(const MediaFile& file, const QString& path);
     TiffHeader getTiffHeaderInfo();
     // Reads the entries of directory k (0-based); does nothing for a k that is
     // not below the directory count. A failure keeps the previous entries.

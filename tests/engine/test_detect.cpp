@@ -1,6 +1,7 @@
 #include "engine/configtypes.h"
 #include "engine/detect.h"
 #include "engine/renameoptions.h"
+#include "platform/system/fileops.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -107,8 +108,8 @@ TEST_F(Detect, NoRegularFileGivesNothing)
 TEST_F(Detect, WaveAndTheMp3Probe)
 {
     writeFile("sound", waveFile());
-    const MpegAudioProbe finds = [](const QString&) { return true; };
-    const MpegAudioProbe fails = [](const QString&) -> bool { throw std::runtime_error("component"); };
+    const MpegAudioProbe finds = [](const platform::ContentFile&) { return true; };
+    const MpegAudioProbe fails = [](const platform::ContentFile&) -> bool { throw std::runtime_error("component"); };
     const struct {
         int mp3, text;
         const MpegAudioProbe* probe;
@@ -129,9 +130,10 @@ TEST_F(Detect, ProbeRunsOnlyWithoutAMatchOrForWave)
     writeFile("pic.gif", "GIF89a");
     writeFile("noise", QByteArray(100, '\x01'));
     int calls = 0;
-    const MpegAudioProbe counting = [&](const QString& path) {
+    const MpegAudioProbe counting = [&](const platform::ContentFile& file) {
         ++calls;
-        EXPECT_EQ(path, work() + "/noise");
+        // The probe reads the file the detection opened.
+        EXPECT_EQ(platform::fileIdOf(file.fd()), platform::entryInfo(work() + "/noise")->id);
         return true;
     };
     setProbes(1, 0);
@@ -177,7 +179,7 @@ TEST_F(Detect, TableEdgeRows)
     writeFile("letter.txt", "plain text");
     writeFile("sound", waveFile());
     setProbes(1, 1);
-    const MpegAudioProbe finds = [](const QString&) { return true; };
+    const MpegAudioProbe finds = [](const platform::ContentFile&) { return true; };
     // An empty row matches every file and no probe runs.
     rows = {FileTypeDef{}};
     EXPECT_EQ(detect("letter.txt", finds), "");

@@ -41,12 +41,12 @@ protected:
         s.logs = logs.get();
         s.random = &random;
         s.tables = &tables;
-        s.formatName = [this, o](const QString& dir, const QString& name) {
+        s.formatName = [this, o](const QString& dir, const QString& name, platform::EntryContents&) {
             FormatContext c{random};
             c.logs = logs.get();
             return formatFilename(name, dir, o, c);
         };
-        s.mp3Name = [this, o](const QString&, const QString& name) -> std::optional<QString> {
+        s.mp3Name = [this, o](const QString&, const QString& name, platform::EntryContents&) -> std::optional<QString> {
             return formatMp3Name(mp3, name, 0, o);
         };
         return s;

@@ -295,10 +295,12 @@ TEST_F(Mp3LibraryTest, ProbeForFileTypeDetection)
     const QString audio = writeFile("song.wav", frames(20));
     const QString tagOnly = writeFile("tag.bin", QByteArray(2000, 'x') + id3v1(sampleV1));
     const QString text = writeFile("notes.txt", "just words");
-    const auto probe = mp3Probe(&lib);
+    const auto probe = [probe = mp3Probe(&lib)](const QString& path) {
+        return probe(platform::openContent(path, platform::Links::Refused));
+    };
     EXPECT_TRUE(probe(audio));
     EXPECT_FALSE(probe(tagOnly)); // loads, but holds no MPEG audio
     EXPECT_FALSE(probe(text));
     EXPECT_FALSE(probe(work() + "/missing"));
-    EXPECT_FALSE(mp3Probe(nullptr)(audio));
+    EXPECT_FALSE(mp3Probe(nullptr)(platform::openContent(audio, platform::Links::Refused)));
 }

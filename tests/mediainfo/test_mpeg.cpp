@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 using namespace fixtures;
 
 namespace {
@@ -263,22 +265,33 @@ TEST(MediaNames, FrameRates)
     EXPECT_EQ(mpegFrameRateText(-1), "0");
 }
 
-TEST_F(MediaTest, MpegFileGoneDuringAScanIsLoggedAndKeepsWhatWasRead)
+// The file is removed, or another put at its path, while the forward scan
+// serves the event loop: every later scan still reads the file opened at the
+// start, never what its path names now.
+TEST_F(MediaTest, MpegFileGoneOrReplacedDuringAScanIsReadToItsEnd)
 {
-    // The file disappears while the forward scan serves the event loop; the
-    // sound scan then cannot open it again.
     context.yieldDuringScans = true;
-    const QString path = writeFile("gone.mpg", mpeg(MpegStream{}));
-    QTimer::singleShot(0, [path] { QFile::remove(path); });
-    MediaInfo info;
-    EXPECT_EQ(getMediaProperties(path, info, context), 0);
-    EXPECT_EQ(info.width, "352");
-    EXPECT_TRUE(info.lengthSeconds.isEmpty());
-    EXPECT_TRUE(info.soundPresence.isEmpty());
-    const QStringList lines = readLines(logs->errorFile());
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith("Error 53 (File not found) getMediaProperties: FILE=" + path))
-        << lines[0].toStdString();
+    MpegStream silent;
+    silent.audioHeader.clear();
+    silent.lastTime = {0, 0, 5, 0};
+    const QString other = writeFile("other.mpg", mpeg(silent));
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        const QString path = writeFile("scanned.mpg", mpeg(MpegStream{}));
+        QTimer::singleShot(0, [&] {
+            if (replaced)
+                ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+            else
+                ASSERT_TRUE(QFile::remove(path));
+        });
+        MediaInfo info;
+        EXPECT_EQ(getMediaProperties(path, info, context), -1);
+        EXPECT_EQ(info.width, "352");
+        EXPECT_EQ(info.lengthSeconds, "101");
+        EXPECT_EQ(info.soundPresence, "Sound");
+        EXPECT_EQ(info.soundFrequency, "48000");
+        EXPECT_FALSE(QFile::exists(logs->errorFile()));
+    }
 }
 
 TEST_F(MediaTest, MpegBlockSizeOutOfRange)

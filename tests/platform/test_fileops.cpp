@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include <cstddef>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -25,6 +26,7 @@ using namespace platform;
 class FileOpsTest : public TempEnv {
 protected:
     void changeInOpenDirectory();
+    void dosBitsOfAnOpenFolder();
 };
 
 static int failureOf(const std::function<void()>& f)
@@ -255,7 +257,7 @@ TEST_F(FileOpsTest, AttributesByNameInAnOpenDirectoryMatchThoseByPath)
         const QByteArray name(c.name);
         const auto info = entryInfoNative(name, fd);
         ASSERT_TRUE(info) << c.name;
-        EXPECT_EQ(attributesAt(fd, prefix, name, *info), c.expected) << c.name;
+        EXPECT_EQ(attributesAt(fd, name, *info), c.expected) << c.name;
         EXPECT_EQ(attributesNative(prefix + name, *info), c.expected) << c.name;
         EXPECT_EQ(attributesOfEntry(fd, name), c.expected) << c.name;
     }
@@ -624,4 +626,88 @@ TEST_F(FileOpsTest, ChangesInAnOpenDirectoryOnAnOlderKernelWithoutProc)
     if (child.exitCode() == 77 || out.startsWith("unshare:"))
         GTEST_SKIP() << "no mount namespace here: " << out.toStdString();
     EXPECT_TRUE(child.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+}
+
+// The DOS bits a listing reads (they decide which entries it lists) come from
+// the folder it opened, on every kernel: after the folder was swapped for
+// another holding the same names, the listing still reads its own entries'.
+void FileOpsTest::dosBitsOfAnOpenFolder()
+{
+    const auto setBits = [](const QString& path, const char* bits) {
+        ASSERT_EQ(lsetxattr(QFile::encodeName(path).constData(), "user.DOSATTRIB", bits, std::strlen(bits), 0), 0)
+            << path.toStdString();
+    };
+    for (const char* folder : {"listed", "other"}) {
+        writeFile(QString(folder) + "/f.txt", "f");
+        makeDir(QString(folder) + "/d");
+        writeFile(QString(folder) + "/plain.txt", "p");
+    }
+    ASSERT_NO_FATAL_FAILURE(setBits(work() + "/listed/f.txt", "0x20"));
+    ASSERT_NO_FATAL_FAILURE(setBits(work() + "/listed/d", "0x4"));
+    for (const char* name : {"/f.txt", "/d", "/plain.txt"})
+        ASSERT_NO_FATAL_FAILURE(setBits(work() + "/other" + name, "0x6"));
+    ASSERT_TRUE(QFile::link(work() + "/other/plain.txt", work() + "/listed/link"));
+    const int fd = ::open(QFile::encodeName(work() + "/listed").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(work() + "/listed").constData(), AT_FDCWD,
+                          QFile::encodeName(work() + "/other").constData(), RENAME_EXCHANGE),
+              0);
+    const struct {
+        const char* name;
+        int expected;
+    } cases[] = {
+        {"f.txt", attr::Archive},
+        {"d", attr::Directory | attr::System},
+        {"plain.txt", 0},
+        {"link", 0}, // a link's own bits: none, whatever it names
+    };
+    for (const auto& c : cases) {
+        const auto info = entryInfoNative(c.name, fd);
+        ASSERT_TRUE(info) << c.name;
+        EXPECT_EQ(attributesAt(fd, c.name, *info), c.expected) << c.name;
+    }
+    ::close(fd);
+}
+
+// Run by the test below in a process of its own, as an older kernel without getxattrat.
+TEST_F(FileOpsTest, DISABLED_DosBitsOfAnOpenFolderOnAnOlderKernel)
+{
+    ASSERT_TRUE(refuseNewerCalls());
+    ASSERT_EQ(::syscall(464, AT_FDCWD, ".", AT_SYMLINK_NOFOLLOW, "user.x", nullptr, 0), -1);
+    ASSERT_EQ(errno, ENOSYS);
+    if (!userXattrsWork(work()))
+        GTEST_SKIP() << "no user extended attributes here";
+    dosBitsOfAnOpenFolder();
+}
+
+// The same here, and on an older kernel with /proc and without it.
+TEST_F(FileOpsTest, DosBitsOfAnOpenFolderAreItsOwnOnEveryKernel)
+{
+    if (!userXattrsWork(work()))
+        GTEST_SKIP() << "no user extended attributes here";
+    dosBitsOfAnOpenFolder();
+
+    const QStringList child{QCoreApplication::applicationFilePath(), "--gtest_also_run_disabled_tests",
+                            "--gtest_filter=FileOpsTest.DISABLED_DosBitsOfAnOpenFolderOnAnOlderKernel"};
+    const auto passes = [](QProcess& p, const QString& program, const QStringList& arguments) {
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.readAll();
+    };
+    QProcess withProc;
+    const QByteArray out = passes(withProc, child.first(), child.mid(1));
+    EXPECT_TRUE(withProc.exitCode() == 0 && out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+
+#ifndef __SANITIZE_ADDRESS__
+    // A sanitizer build finds no bounds of the stack without /proc.
+    const QString unshare = QStandardPaths::findExecutable("unshare");
+    if (unshare.isEmpty())
+        return;
+    QProcess withoutProc;
+    const QByteArray out2 = passes(withoutProc, unshare, withoutProcArguments(child));
+    if (withoutProc.exitCode() == 77 || out2.startsWith("unshare:"))
+        return; // no mount namespace here
+    EXPECT_TRUE(withoutProc.exitCode() == 0 && out2.contains("[  PASSED  ] 1 test")) << out2.toStdString();
+#endif
 }

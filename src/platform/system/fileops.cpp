@@ -481,9 +481,12 @@ static int readDosBits(const QByteArray& p, bool* present)
 
 // getxattrat, setxattrat and removexattrat (Linux 6.13) take a name relative
 // to an open directory, and fchmodat2 (Linux 6.6) a flag that follows no link.
-// The C library does not wrap them yet; the numbers are the same on every
-// architecture but alpha, where this build calls none of them.
-#if defined(__linux__) && !defined(__alpha__)
+// The C library does not wrap them yet, and older kernel headers do not name
+// them. A call added since Linux 5.1 has one number on most architectures,
+// but alpha adds 110 to it and MIPS its ABI's base (4000, 5000 or 6000), as
+// ia64 added 1024: there, a call the headers do not name is not called at all
+// (the other ways serve), elsewhere the common number is used.
+#if defined(__linux__) && !defined(__alpha__) && !defined(__mips__) && !defined(__ia64__)
 #ifndef SYS_getxattrat
 #define SYS_getxattrat 464
 #endif
@@ -496,20 +499,36 @@ static int readDosBits(const QByteArray& p, bool* present)
 #ifndef SYS_fchmodat2
 #define SYS_fchmodat2 452
 #endif
-constexpr long kGetxattrat = SYS_getxattrat, kSetxattrat = SYS_setxattrat, kRemovexattrat = SYS_removexattrat,
-               kFchmodat2 = SYS_fchmodat2;
+#endif
+#if defined(__linux__) && defined(SYS_getxattrat)
+constexpr long kGetxattrat = SYS_getxattrat;
+#else
+constexpr long kGetxattrat = -1;
+#endif
+#if defined(__linux__) && defined(SYS_setxattrat)
+constexpr long kSetxattrat = SYS_setxattrat;
+#else
+constexpr long kSetxattrat = -1;
+#endif
+#if defined(__linux__) && defined(SYS_removexattrat)
+constexpr long kRemovexattrat = SYS_removexattrat;
+#else
+constexpr long kRemovexattrat = -1;
+#endif
+#if defined(__linux__) && defined(SYS_fchmodat2)
+constexpr long kFchmodat2 = SYS_fchmodat2;
+#else
+constexpr long kFchmodat2 = -1;
+#endif
+// A call without a known number (-1) answers as a kernel without it.
 template <class... Args> static long callNumber(long number, Args... args)
 {
+    if (number < 0) {
+        errno = ENOSYS;
+        return -1;
+    }
     return ::syscall(number, args...);
 }
-#else
-constexpr long kGetxattrat = 0, kSetxattrat = 0, kRemovexattrat = 0, kFchmodat2 = 0;
-template <class... Args> static long callNumber(long, Args...)
-{
-    errno = ENOSYS;
-    return -1;
-}
-#endif
 
 static std::atomic<bool> getxattratMissing{false};
 static std::atomic<bool> xattrWritesAtMissing{false};
@@ -550,14 +569,6 @@ static std::optional<long> getxattratCall(int dirFd, const QByteArray& name, cha
                           kDosAttrib, &args, sizeof args);
 }
 
-static int readDosBitsAt(int dirFd, const QByteArray& dirPath, const QByteArray& name, bool* present)
-{
-    char buf[256];
-    if (const std::optional<long> n = getxattratCall(dirFd, name, buf, sizeof buf - 1))
-        return parseDosBits(buf, ssize_t(*n), present);
-    return readDosBits(dirPath + name, present);
-}
-
 // The entry `name` of the open directory `dirFd` as a path for the calls that
 // have no form relative to a directory: the kernel resolves the descriptor's
 // own entry in /proc to that very directory, whatever its path leads to now.
@@ -567,10 +578,11 @@ static QByteArray throughDescriptor(int dirFd, const QByteArray& name)
 }
 
 // Where a call through /proc failed: whether that is because the system
-// shows no /proc (a chroot or a container without it).
+// shows no /proc (a chroot or a container without it). A missing attribute
+// is the entry's own answer (the listing meets it for most entries).
 static bool withoutProcFds(long result)
 {
-    if (result >= 0)
+    if (result >= 0 || errno == ENODATA)
         return false;
     const int err = errno;
     const bool missing = ::access("/proc/self/fd", F_OK) != 0;
@@ -618,6 +630,15 @@ static ssize_t getDosAttribAt(int dirFd, const QByteArray& name, char* buf, size
     if (!withoutProcFds(n))
         return n;
     return ssize_t(onOpenedEntry(dirFd, name, [&](int fd) { return long(fgetxattr(fd, kDosAttrib, buf, size)); }));
+}
+
+// The DOS bits of the entry `name` of `dirFd`, read as getDosAttribAt reads
+// them: never by a path, so a folder or entry swapped in since the folder was
+// opened is never read.
+static int readDosBitsAt(int dirFd, const QByteArray& name, bool* present)
+{
+    char buf[256];
+    return parseDosBits(buf, getDosAttribAt(dirFd, name, buf, sizeof buf - 1), present);
 }
 
 static int setDosAttribAt(int dirFd, const QByteArray& name, const char* value, size_t size)
@@ -697,10 +718,10 @@ int attributesNative(const QByteArray& nativePath, const EntryInfo& info)
     return attributesFrom(dos, dotName, info);
 }
 
-int attributesAt(int dirFd, const QByteArray& dirPath, const QByteArray& name, const EntryInfo& info)
+int attributesAt(int dirFd, const QByteArray& name, const EntryInfo& info)
 {
     bool present = false;
-    const int dos = info.isSymlink ? 0 : readDosBitsAt(dirFd, dirPath, name, &present);
+    const int dos = info.isSymlink ? 0 : readDosBitsAt(dirFd, name, &present);
     return attributesFrom(dos, name.startsWith('.'), info);
 }
 

@@ -154,10 +154,10 @@ private:
 int getAttributes(const QString& path);
 // The same bits from an entry's bytes on disk and its information, without a second lstat.
 int attributesNative(const QByteArray& nativePath, const EntryInfo& info);
-// The same for the entry `name` of the open directory `dirFd`, whose path
-// (ending in "/") is `dirPath`; the path is used only where the system cannot
-// query relative to the directory.
-int attributesAt(int dirFd, const QByteArray& dirPath, const QByteArray& name, const EntryInfo& info);
+// The same for the entry `name` of the open directory `dirFd`: read relative
+// to that directory on every kernel (through /proc, or the entry opened
+// without following it, where the kernel has no getxattrat), never by a path.
+int attributesAt(int dirFd, const QByteArray& name, const EntryInfo& info);
 // The user.DOSATTRIB extended attribute of an entry as it was before a change,
 // so that an Undo puts back what was there: nothing, or the very bytes (other
 // programs keep more than the bits in it).

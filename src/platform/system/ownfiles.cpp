@@ -164,17 +164,8 @@ namespace {
 // followed to write; empty when it may.
 QString linkRefusal(int folder, const struct stat& link, const QByteArray& shown)
 {
-    struct stat st {};
-    const bool othersLink = link.st_uid != ::geteuid();
-    const bool othersFolder = ::fstat(folder, &st) != 0 || !onlyUserOrRootMayChange(st);
-    if (!othersLink && !othersFolder)
-        return QString();
-    QString why = QFile::decodeName(shown) + QStringLiteral(" is a symbolic link");
-    if (othersLink)
-        why += QStringLiteral(" owned by user %1").arg(link.st_uid);
-    if (othersFolder)
-        why += QStringLiteral(" in a folder another user may change");
-    return why + QStringLiteral("; a run as root does not follow it");
+    const QString why = rootLinkRefusal(folder, link);
+    return why.isEmpty() ? why : QFile::decodeName(shown) + QLatin1Char(' ') + why;
 }
 
 // How a walk takes the last level of its path.
@@ -493,6 +484,21 @@ Failure ownFileFailure(int err, const QString& link)
 {
     const Failure failure = failureFromErrno(err);
     return link.isEmpty() ? failure : Failure(failure.number(), failure.description() + QStringLiteral(": ") + link);
+}
+
+QString rootLinkRefusal(int folder, const struct stat& link)
+{
+    struct stat st {};
+    const bool othersLink = link.st_uid != ::geteuid();
+    const bool othersFolder = ::fstat(folder, &st) != 0 || !onlyUserOrRootMayChange(st);
+    if (!othersLink && !othersFolder)
+        return QString();
+    QString why = QStringLiteral("is a symbolic link");
+    if (othersLink)
+        why += QStringLiteral(" owned by user %1").arg(link.st_uid);
+    if (othersFolder)
+        why += QStringLiteral(" in a folder another user may change");
+    return why + QStringLiteral("; a run as root does not follow it");
 }
 
 bool onlyUserOrRootMayChange(const struct stat& folder)

@@ -41,6 +41,11 @@ Failure ownFileFailure(int err, const QString& link);
 // sticky bit, where nobody else may rename or remove what is not theirs.
 bool onlyUserOrRootMayChange(const struct stat& folder);
 
+// As root: why the link `link` (its own lstat), found in the open folder
+// `folder`, may not be followed by the rule above ("is a symbolic link owned
+// by user 1000; a run as root does not follow it"); empty when it may.
+QString rootLinkRefusal(int folder, const struct stat& link);
+
 // 0 when `nativePath` is a regular file or a link to one; ENOENT when nothing
 // is there (or a dangling link); EISDIR for a directory, ENODEV for a FIFO,
 // socket or device; else the errno of the query.
