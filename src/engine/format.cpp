@@ -316,19 +316,22 @@ private:
 
     // The entry opened to read its content: relative to the folder the
     // context holds, else to its folder looked up by its path.
-    platform::ContentFile open(platform::Links links)
+    platform::ContentFile open(platform::Links links) { return contents().open(givenDir_, name_, links); }
+
+    platform::EntryContents& contents()
     {
         if (context_.contents)
-            return context_.contents->open(givenDir_, name_, links);
+            return *context_.contents;
         if (!byPath_)
             byPath_.emplace();
-        return byPath_->open(givenDir_, name_, links);
+        return *byPath_;
     }
 
+    // A folder's counts are read in the same folder as its content would be.
     Value dirValue(const DirField& row)
     {
-        if (!getDirInfo(fullPath_, records_.dir, context_.logs ? context_.logs->errorSink() : ErrorSink(),
-                        context_.yield))
+        if (!getDirInfoAt(contents().folder(givenDir_), fullPath_, records_.dir,
+                          context_.logs ? context_.logs->errorSink() : ErrorSink(), context_.yield))
             return {QString(), true};
         const qint64 n = records_.dir.*(row.field);
         return {row.asSizeText ? sizeText(double(n)) : QString::number(n)};

@@ -18,16 +18,23 @@ namespace {
 
 using DirId = std::pair<dev_t, ino_t>;
 
-QByteArray childPrefix(const QByteArray& dirPath)
+QByteArray childPath(const QByteArray& dirPath, const char* name)
 {
-    return dirPath.endsWith('/') ? dirPath : dirPath + '/';
+    return dirPath.isEmpty() ? QByteArray(name) : dirPath + '/' + name;
 }
 
 struct Walk {
     DirInfo& info;
     const std::function<void()>& yield;
-    std::deque<QByteArray> pending; // native paths still to list, breadth-first
+    int topFd = -1;                 // the directory counted, held open
+    std::deque<QByteArray> pending; // paths below it still to list, breadth-first ("" is itself)
     std::set<DirId> visited;
+
+    ~Walk()
+    {
+        if (topFd >= 0)
+            ::close(topFd);
+    }
 
     void served() const
     {
@@ -45,7 +52,7 @@ struct Walk {
             if (top)
                 ++info.topDirs;
             if (visited.insert({st.st_dev, st.st_ino}).second)
-                pending.push_back(childPrefix(dirPath) + name);
+                pending.push_back(childPath(dirPath, name));
             return;
         }
         ++info.treeFiles;
@@ -56,10 +63,36 @@ struct Walk {
         }
     }
 
+    // The directory `relative` below the top, entered one level at a time
+    // from the top held open: a level swapped for a link since it was counted
+    // is not entered, so the walk never leaves the tree it was given.
+    int openBelow(const QByteArray& relative) const
+    {
+        if (relative.isEmpty())
+            return ::openat(topFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int at = topFd;
+        qsizetype start = 0;
+        for (;;) {
+            const qsizetype end = relative.indexOf('/', start);
+            const bool last = end < 0;
+            const QByteArray level = relative.mid(start, last ? -1 : end - start);
+            const int fd =
+                ::openat(at, level.constData(), (last ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int err = errno;
+            if (at != topFd)
+                ::close(at);
+            if (fd < 0 || last) {
+                errno = err;
+                return fd;
+            }
+            at = fd;
+            start = end + 1;
+        }
+    }
+
     void listOne(const QByteArray& dirPath, bool top)
     {
-        // O_NOFOLLOW: a directory swapped for a link since it was counted is not entered.
-        const int dirFd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int dirFd = openBelow(dirPath);
         if (dirFd < 0)
             throw platform::failureFromErrno(errno);
         DIR* d = ::fdopendir(dirFd);
@@ -92,20 +125,27 @@ struct Walk {
 
 } // namespace
 
-bool getDirInfo(const QString& dir, DirInfo& info, const ErrorSink& logError, const std::function<void()>& yield)
+namespace {
+
+// The walk of the directory `name` of the folder `at` (AT_FDCWD: `name` is its path).
+bool walkDirectory(int at, const QByteArray& name, const QString& dir, DirInfo& info, const ErrorSink& logError,
+                   const std::function<void()>& yield)
 {
     if (!dir.isEmpty() && dir == info.path)
         return !info.failed;
     info = DirInfo{};
-    const QByteArray native = QFile::encodeName(dir);
     struct stat st {};
-    if (dir.isEmpty() || ::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (dir.isEmpty() || name.isEmpty() || ::fstatat(at, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode))
         return false;
     info.path = dir;
-    Walk walk{info, yield, {}, {}};
-    walk.visited.insert({st.st_dev, st.st_ino});
-    walk.pending.push_back(native);
+    Walk walk{info, yield, -1, {}, {}};
     try {
+        walk.topFd = ::openat(at, name.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (walk.topFd < 0 || ::fstat(walk.topFd, &st) != 0)
+            throw platform::failureFromErrno(errno);
+        walk.visited.insert({st.st_dev, st.st_ino});
+        walk.pending.push_back(QByteArray());
         bool top = true;
         while (!walk.pending.empty()) {
             const QByteArray current = std::move(walk.pending.front());
@@ -122,4 +162,23 @@ bool getDirInfo(const QString& dir, DirInfo& info, const ErrorSink& logError, co
             logError(failure.errorText() + QStringLiteral("getDirInfo: DIR=") + dir);
         return false;
     }
+}
+
+} // namespace
+
+bool getDirInfo(const QString& dir, DirInfo& info, const ErrorSink& logError, const std::function<void()>& yield)
+{
+    return walkDirectory(AT_FDCWD, QFile::encodeName(dir), dir, info, logError, yield);
+}
+
+bool getDirInfoAt(int folder, const QString& dir, DirInfo& info, const ErrorSink& logError,
+                  const std::function<void()>& yield)
+{
+    const QByteArray native = QFile::encodeName(dir);
+    const QByteArray name = native.mid(native.lastIndexOf('/') + 1);
+    if (folder < 0 || name == "." || name == "..") {
+        info = DirInfo{};
+        return false;
+    }
+    return walkDirectory(folder, name, dir, info, logError, yield);
 }

@@ -26,3 +26,9 @@ struct DirInfo {
 // `yield` (when set) runs after every entry and every directory.
 bool getDirInfo(const QString& dir, DirInfo& info, const ErrorSink& logError = {},
                 const std::function<void()>& yield = {});
+// The same for the directory that is the last level of `dir`, looked up in
+// the open folder `folder` (a run: the folder it holds for the entry), never
+// through a link; `dir` names the record and the log line. A folder of -1
+// (none could be held) gives false and reads nothing.
+bool getDirInfoAt(int folder, const QString& dir, DirInfo& info, const ErrorSink& logError = {},
+                  const std::function<void()>& yield = {});

@@ -291,3 +291,35 @@ TEST_F(ContentReadsTest, AFileSwappedForALinkDuringTheRunGivesNothingOfWhatItNam
                                            : QStringList());
     }
 }
+
+// The counts of a folder's files and bytes are read where its content is: a
+// folder swapped for root's during the run is not counted into a name.
+TEST_F(ContentReadsTest, AFolderSwappedDuringTheRunIsCountedOnlyWhereTheRunHoldsIt)
+{
+    const QString spare = root() + "/spare";
+    for (const QString& folder : {work() + "/a", work() + "/b"})
+        ASSERT_NO_FATAL_FAILURE(fill(folder, {{"one.txt", "1"}, {"two.txt", "22"}}));
+    for (const QString& folder : {secret() + "/a", secret() + "/b"}) {
+        std::vector<std::pair<QString, QByteArray>> many;
+        for (int i = 0; i < 321; ++i)
+            many.push_back({QString::number(i), QByteArray(1, 'r')});
+        ASSERT_NO_FATAL_FAILURE(fill(folder, many));
+    }
+    ASSERT_EQ(::chmod(native(secret()).constData(), 0700), 0);
+    ASSERT_NO_FATAL_FAILURE(link(secret(), spare, std::nullopt));
+    start();
+    ctl<platform::CheckBox>("chkDirs")->setValue(1);
+    listWork();
+    format("<NAME>-<DIRFILES>-<SDIRSIZEB>");
+    // Once the run has renamed its first folder (the last listed), in the folder it holds.
+    const qsizetype logBefore = activity().size();
+    atFirst([&] { return !activity().mid(logBefore).filter("Directory Renamed: ").isEmpty(); },
+            [&] { ASSERT_NO_FATAL_FAILURE(exchange(work(), spare)); });
+    ASSERT_NO_FATAL_FAILURE(clickAndClose());
+
+    ASSERT_TRUE(QFileInfo(work()).isSymLink()) << "swapped during the run";
+    expectNoSecretInAnyName();
+    EXPECT_EQ(namesIn(spare), QStringList({"a-2-3", "b-2-3"})) << "the folder listed, now elsewhere";
+    EXPECT_EQ(namesIn(secret()), QStringList({"a", "b"})) << "root's, untouched";
+    EXPECT_EQ(warnings(logBefore), QStringList());
+}

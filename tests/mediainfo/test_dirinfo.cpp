@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 class DirStats : public TempEnv {};
@@ -111,4 +112,38 @@ TEST_F(DirStats, FailedWalkIsLoggedOnceAndNeverValid)
         << lines[0].toStdString();
     DirInfo fresh;
     EXPECT_TRUE(getDirInfo(work() + "/t", fresh, logs.errorSink()));
+}
+
+// The walk stays in the tree it was given: a level swapped for a link to
+// another tree once the walk began is not entered, here or in a held folder.
+TEST_F(DirStats, ALevelSwappedForALinkDuringTheWalkIsNotEntered)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "in a held folder" : "by its path");
+        QDir(work()).removeRecursively();
+        writeFile("t/sub/deep/a", "a");
+        writeFile("other/sub/deep/a", "a");
+        for (int i = 0; i < 50; ++i)
+            writeFile("other/sub/deep/x" + QString::number(i), "x");
+        bool swapped = false;
+        const auto swap = [&] {
+            if (swapped)
+                return;
+            swapped = true;
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(work() + "/t").constData(), QFile::encodeName(work() + "/was").constData()),
+                0);
+            ASSERT_TRUE(QFile::link(work() + "/other", work() + "/t"));
+        };
+        const int folder = ::open(QFile::encodeName(work()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        DirInfo info;
+        const bool counted =
+            held ? getDirInfoAt(folder, work() + "/t", info, {}, swap) : getDirInfo(work() + "/t", info, {}, swap);
+        ::close(folder);
+        ASSERT_TRUE(swapped);
+        ASSERT_TRUE(counted);
+        EXPECT_EQ(info.treeFiles, 1);
+        EXPECT_EQ(info.treeDirs, 2);
+    }
 }

@@ -84,10 +84,11 @@ public:
     std::optional<EntryInfo> entryInfo(const QString& dir, const QString& name);
     // Why a link met since the last call was not followed; empty when none was refused.
     QString takeRefusal();
-
-private:
+    // The open folder of `dir` the calls above look in (it stays this
+    // object's or the caller's); -1 where none could be had.
     int folder(const QString& dir);
 
+private:
     FolderOf folderOf_;
     QString openDir_;
     int openFd_ = -1;
