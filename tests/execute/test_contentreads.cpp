@@ -114,18 +114,6 @@ protected:
             f.write(content);
         }
     }
-    static void link(const QString& target, const QString& at, std::optional<uid_t> owner)
-    {
-        ASSERT_EQ(::symlink(native(target).constData(), native(at).constData()), 0) << at.toStdString();
-        if (owner) {
-            ASSERT_EQ(::lchown(native(at).constData(), *owner, *owner), 0);
-        }
-    }
-    static void exchange(const QString& a, const QString& b)
-    {
-        ASSERT_EQ(::renameat2(AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(), RENAME_EXCHANGE), 0)
-            << std::strerror(errno);
-    }
     static QStringList namesIn(const QString& folder)
     {
         QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
@@ -179,7 +167,7 @@ TEST_F(ContentReadsTest, ARootRunNamesNoLinkOfAUserAfterRootsFiles)
         ASSERT_EQ(::chmod(native(secret()).constData(), 0700), 0);
         ASSERT_NO_FATAL_FAILURE(fill(work(), {rule.mine.front()}));
         const QString linked = rule.mine.back().first;
-        ASSERT_NO_FATAL_FAILURE(link(secret() + "/" + linked, work() + "/" + linked, kNobody));
+        ASSERT_NO_FATAL_FAILURE(makeLink(secret() + "/" + linked, work() + "/" + linked, kNobody));
         for (const QString& entry : {work(), work() + "/" + rule.mine.front().first})
             ASSERT_EQ(::lchown(native(entry).constData(), kNobody, kNobody), 0);
         listAgain();
@@ -206,7 +194,7 @@ TEST_F(ContentReadsTest, TheRunnersOwnLinkInItsOwnFolderGivesTheValuesOfItsFile)
 {
     ASSERT_NO_FATAL_FAILURE(fill(secret(), {{"img.gif", gif(321, 123)}}));
     ASSERT_NO_FATAL_FAILURE(fill(work(), {{"mine.gif", gif(10, 20)}}));
-    ASSERT_NO_FATAL_FAILURE(link(secret() + "/img.gif", work() + "/x.gif", std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(makeLink(secret() + "/img.gif", work() + "/x.gif", std::nullopt));
     ASSERT_EQ(::chmod(native(work()).constData(), 0755), 0);
     start();
     listWork();
@@ -239,11 +227,11 @@ TEST_F(ContentReadsTest, AFolderSwappedDuringTheRunIsReadOnlyWhereTheRunHoldsIt)
         rule.select();
         ASSERT_NO_FATAL_FAILURE(fill(secret(), rule.roots));
         ASSERT_EQ(::chmod(native(secret()).constData(), 0700), 0);
-        ASSERT_NO_FATAL_FAILURE(link(secret(), spare, std::nullopt));
+        ASSERT_NO_FATAL_FAILURE(makeLink(secret(), spare, std::nullopt));
         // Once the run has renamed its first entry, in the folder it holds.
         const qsizetype logBefore = activity().size();
         atFirst([&] { return !activity().mid(logBefore).filter("File Renamed: ").isEmpty(); },
-                [&] { ASSERT_NO_FATAL_FAILURE(exchange(work(), spare)); });
+                [&] { ASSERT_NO_FATAL_FAILURE(exchangeEntries(work(), spare)); });
         ASSERT_NO_FATAL_FAILURE(clickAndClose());
 
         ASSERT_TRUE(QFileInfo(work()).isSymLink()) << "swapped during the run";
@@ -251,7 +239,7 @@ TEST_F(ContentReadsTest, AFolderSwappedDuringTheRunIsReadOnlyWhereTheRunHoldsIt)
         EXPECT_EQ(namesIn(spare), rule.named) << "the folder listed, now elsewhere";
         EXPECT_EQ(namesIn(secret()), QStringList({rule.roots[0].first, rule.roots[1].first})) << "root's, untouched";
         EXPECT_EQ(warnings(logBefore), QStringList());
-        ASSERT_NO_FATAL_FAILURE(exchange(work(), spare));
+        ASSERT_NO_FATAL_FAILURE(exchangeEntries(work(), spare));
         ASSERT_TRUE(QFile::remove(spare));
     }
 }
@@ -278,8 +266,8 @@ TEST_F(ContentReadsTest, AFileSwappedForALinkDuringTheRunGivesNothingOfWhatItNam
         atFirst([&] { return !activity().mid(logBefore).filter("File Renamed: ").isEmpty(); },
                 [&] {
                     ASSERT_TRUE(QFile::remove(work() + "/" + swapped));
-                    ASSERT_NO_FATAL_FAILURE(link(secret() + "/" + swapped, work() + "/" + swapped,
-                                                 asRoot ? std::optional(kNobody) : std::nullopt));
+                    ASSERT_NO_FATAL_FAILURE(makeLink(secret() + "/" + swapped, work() + "/" + swapped,
+                                                     asRoot ? std::optional(kNobody) : std::nullopt));
                 });
         ASSERT_NO_FATAL_FAILURE(clickAndClose());
 
@@ -306,7 +294,7 @@ TEST_F(ContentReadsTest, AFolderSwappedDuringTheRunIsCountedOnlyWhereTheRunHolds
         ASSERT_NO_FATAL_FAILURE(fill(folder, many));
     }
     ASSERT_EQ(::chmod(native(secret()).constData(), 0700), 0);
-    ASSERT_NO_FATAL_FAILURE(link(secret(), spare, std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(makeLink(secret(), spare, std::nullopt));
     start();
     ctl<platform::CheckBox>("chkDirs")->setValue(1);
     listWork();
@@ -314,7 +302,7 @@ TEST_F(ContentReadsTest, AFolderSwappedDuringTheRunIsCountedOnlyWhereTheRunHolds
     // Once the run has renamed its first folder (the last listed), in the folder it holds.
     const qsizetype logBefore = activity().size();
     atFirst([&] { return !activity().mid(logBefore).filter("Directory Renamed: ").isEmpty(); },
-            [&] { ASSERT_NO_FATAL_FAILURE(exchange(work(), spare)); });
+            [&] { ASSERT_NO_FATAL_FAILURE(exchangeEntries(work(), spare)); });
     ASSERT_NO_FATAL_FAILURE(clickAndClose());
 
     ASSERT_TRUE(QFileInfo(work()).isSymLink()) << "swapped during the run";

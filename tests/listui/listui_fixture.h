@@ -70,6 +70,18 @@ protected:
                 return e;
         return nullptr;
     }
+    // F2 on `row`, then the typed text and Enter, as the user renames in place.
+    void renameRow(platform::ListView* lw, int row, const QString& typed)
+    {
+        clickRow(lw, row);
+        key(lw, Qt::Key_F2);
+        QLineEdit* e = editor(lw);
+        ASSERT_TRUE(e);
+        e->selectAll();
+        QTest::keyClicks(e, typed);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     QMenu* popupOf(platform::ListView* lw) const
     {
         return lw == ctl<platform::ListView>("lwDirectory") ? part<ListMenus>()->mnuPopupListview

@@ -10,18 +10,6 @@
 
 class InPlaceRenameTest : public ListUiTest {
 protected:
-    // F2 on `row`, then the typed text and Enter.
-    void renameRow(platform::ListView* lw, int row, const QString& typed)
-    {
-        clickRow(lw, row);
-        key(lw, Qt::Key_F2);
-        QLineEdit* e = editor(lw);
-        ASSERT_TRUE(e);
-        e->selectAll();
-        QTest::keyClicks(e, typed);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
-    }
     bool exists(const QString& relative) const { return QFileInfo::exists(work() + "/" + relative); }
 };
 

@@ -74,14 +74,7 @@ protected:
     {
         const int row = rowOf(lw, name);
         ASSERT_GE(row, 0) << name.toStdString();
-        clickRow(lw, row);
-        key(lw, Qt::Key_F2);
-        QLineEdit* e = editor(lw);
-        ASSERT_TRUE(e);
-        e->selectAll();
-        QTest::keyClicks(e, typed);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ListUiTest::renameRow(lw, row, typed));
         if (QLineEdit* next = editor(lw))
             QTest::keyClick(next, Qt::Key_Escape);
     }

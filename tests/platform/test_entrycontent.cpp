@@ -41,18 +41,6 @@ protected:
         EXPECT_GE(fd, 0) << path.toStdString();
         return fd;
     }
-    static void link(const QString& target, const QString& at, std::optional<uid_t> owner = std::nullopt)
-    {
-        ASSERT_EQ(::symlink(native(target).constData(), native(at).constData()), 0) << at.toStdString();
-        if (owner) {
-            ASSERT_EQ(::lchown(native(at).constData(), *owner, *owner), 0);
-        }
-    }
-    static void exchange(const QString& a, const QString& b)
-    {
-        ASSERT_EQ(::renameat2(AT_FDCWD, native(a).constData(), AT_FDCWD, native(b).constData(), RENAME_EXCHANGE), 0)
-            << std::strerror(errno);
-    }
 };
 
 // A regular file opens, with its length; nothing else is opened, and a FIFO
@@ -65,10 +53,10 @@ TEST_F(EntryContentTest, OnlyARegularFileOpensAndALinkOnlyWhereFollowed)
     writeFile("empty.txt");
     makeDir("dir");
     ASSERT_EQ(::mkfifo(native(work() + "/fifo").constData(), 0600), 0);
-    link(work() + "/file.txt", work() + "/link.txt");
-    link(work() + "/fifo", work() + "/fifolink");
-    link(work() + "/dir", work() + "/dirlink");
-    link(work() + "/none", work() + "/dangling");
+    makeLink(work() + "/file.txt", work() + "/link.txt");
+    makeLink(work() + "/fifo", work() + "/fifolink");
+    makeLink(work() + "/dir", work() + "/dirlink");
+    makeLink(work() + "/none", work() + "/dangling");
     const struct {
         const char* name;
         QByteArray refused, followed; // the content read; "-" for nothing opened
@@ -147,7 +135,7 @@ TEST_F(EntryContentTest, AsRootALinkAnotherUserMayChangeIsNotFollowed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
         const QString folder = makeDir(c.folder);
-        ASSERT_NO_FATAL_FAILURE(link(secret, folder + "/x.bin", c.linkOwner));
+        ASSERT_NO_FATAL_FAILURE(makeLink(secret, folder + "/x.bin", c.linkOwner));
         ASSERT_EQ(::chown(native(folder).constData(), c.folderOwner, c.folderOwner), 0);
         ASSERT_EQ(::chmod(native(folder).constData(), c.mode), 0);
         const int fd = openFolder(folder);
@@ -181,7 +169,7 @@ TEST_F(EntryContentTest, AHeldFolderIsReadWhereverItsPathLeadsNow)
     const int held = openFolder(listed);
     EntryContents contents([&](const QString& dir) { return dir == listed ? held : -1; });
 
-    ASSERT_NO_FATAL_FAILURE(exchange(work() + "/listed", work() + "/other"));
+    ASSERT_NO_FATAL_FAILURE(exchangeEntries(work() + "/listed", work() + "/other"));
     EXPECT_EQ(contentOf(contents.open(listed, "a.txt", Links::Refused)), "listed a");
     EXPECT_EQ(contentOf(contents.open(listed, "a.txt", Links::Followed)), "listed a");
     EXPECT_FALSE(contents.open(work() + "/other/", "a.txt", Links::Refused).isOpen()) << "a folder not held";
@@ -189,8 +177,8 @@ TEST_F(EntryContentTest, AHeldFolderIsReadWhereverItsPathLeadsNow)
     // b.txt of the held folder (now at other/) swapped for a link to a file elsewhere.
     const QString heldNow = work() + "/other";
     ASSERT_TRUE(QFile::rename(heldNow + "/b.txt", heldNow + "/b.old"));
-    ASSERT_NO_FATAL_FAILURE(
-        link(work() + "/listed/b.txt", heldNow + "/b.txt", ::geteuid() == 0 ? std::optional(kNobody) : std::nullopt));
+    ASSERT_NO_FATAL_FAILURE(makeLink(work() + "/listed/b.txt", heldNow + "/b.txt",
+                                     ::geteuid() == 0 ? std::optional(kNobody) : std::nullopt));
     EXPECT_FALSE(contents.open(listed, "b.txt", Links::Refused).isOpen());
     EXPECT_EQ(contents.takeRefusal(), QString());
     if (::geteuid() == 0) {

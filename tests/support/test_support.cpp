@@ -658,3 +658,20 @@ bool makeUnixSocket(const QString& path)
     ::close(fd);
     return made;
 }
+
+void makeLink(const QString& target, const QString& at, std::optional<uid_t> owner)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0)
+        << at.toStdString();
+    if (owner) {
+        ASSERT_EQ(::lchown(QFile::encodeName(at).constData(), *owner, *owner), 0);
+    }
+}
+
+void exchangeEntries(const QString& a, const QString& b)
+{
+    ASSERT_EQ(::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                          RENAME_EXCHANGE),
+              0)
+        << std::strerror(errno);
+}

@@ -43,6 +43,12 @@ inline void PrintTo(const QRect& r, std::ostream* os)
     *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
 }
 
+// A symbolic link at `at` to `target`, owned by `owner` where one is given
+// (the user who races a run as root).
+void makeLink(const QString& target, const QString& at, std::optional<uid_t> owner = std::nullopt);
+// Swaps the entries `a` and `b` in one step, as such a user does.
+void exchangeEntries(const QString& a, const QString& b);
+
 // Clicks a check box on its indicator (a click at its centre can miss it).
 QPoint indicatorPoint(const QCheckBox* cb);
 // Clicks a button as the user does: a check box on its indicator, any other at its centre.
