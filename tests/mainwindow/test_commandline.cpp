@@ -587,30 +587,77 @@ TEST_F(CommandLineTest, ALastLevelInAnotherLetterCaseIsTheEntryItMatches)
     }
 }
 
+// One start path given with /p: below the case's folder, or (relative) from
+// it as the current directory; the folder stored after the run and the
+// folder whose file it renamed, or (null) the reason of its refusal.
+struct StartPathCase {
+    const char* given;
+    bool relative;
+    const char* stored;
+    const char* renamedIn;
+    QByteArray why;
+};
+
+class StartPathTest : public CommandLineTest {
+protected:
+    // Runs each case in a folder of its own holding the same entries.
+    void runCases(const std::vector<StartPathCase>& cases)
+    {
+        storeUpperCase();
+        const auto tree = [](const QString& dir) {
+            QStringList all;
+            QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                all.append(it.next().mid(dir.size() + 1));
+            all.sort();
+            return all;
+        };
+        int i = 0;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.given) + (c.relative ? " (relative)" : ""));
+            const QString sub = QStringLiteral("case %1").arg(++i);
+            const QString dir = makeDir(sub);
+            for (const char* name :
+                 {"/Musik/song.MP3", "/Band /tune.MP3", "/Band/other.MP3", "/b.txt", "/c.txt", "/C.txt"})
+                writeFile(sub + name);
+            for (const char* name : {"/Musik/inner", "/Twin", "/TWIN"})
+                makeDir(sub + name);
+            const QStringList before = tree(dir);
+            platform::SettingsStore().setValue("txtPath", "");
+            const QString base = c.relative ? QFileInfo(dir).canonicalFilePath() : dir;
+            const QString given = c.relative ? QString::fromUtf8(c.given) : dir + "/" + c.given;
+            const Outcome run = runIn(
+                {"/p", given, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {}, c.relative ? base : QString());
+            QStringList after = before;
+            if (c.renamedIn) {
+                EXPECT_EQ(run.status, 0) << run.err.toStdString();
+                EXPECT_EQ(run.err.toStdString(), "");
+                EXPECT_EQ(platform::SettingsStore().value("txtPath"), base + "/" + c.stored);
+                const QString folder = QString::fromUtf8(c.renamedIn) + "/";
+                for (const auto& [old, renamed] :
+                     {std::pair{"song.MP3", "SONG.mp3"}, std::pair{"tune.MP3", "TUNE.mp3"}})
+                    after.replaceInStrings(folder + old, folder + renamed);
+                after.sort();
+            } else {
+                EXPECT_EQ(run.status, 2) << run.err.toStdString();
+                EXPECT_EQ(run.err.toStdString(), ("Vexor Renamer: the run was not started: the folder given with /p " +
+                                                  c.why + ": " + QFile::encodeName(given) + ".\n")
+                                                     .toStdString());
+            }
+            EXPECT_EQ(tree(dir), after);
+        }
+    }
+};
+
 // Shell completion ends a folder's name in "/": "/p DIR/musik/", "DIR/musik//"
-// and "DIR/musik/." run where "/p DIR/musik" runs, for the very name and for one
-// in another letter case alike, and store the folder as it does; a ".." level
-// is the folder it names, stored as such, and a trailing blank is a name. A text that asks for a folder where
-// there is none is refused with what its last level does name.
-TEST_F(CommandLineTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
+// and "DIR/musik/." run where "/p DIR/musik" runs, for the very name and for
+// one in another letter case alike, and store the folder as it does; a
+// trailing blank is a name. A text that asks for a folder where there is none
+// is refused with what its last level does name.
+TEST_F(StartPathTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
 {
-    storeUpperCase();
-    const auto tree = [](const QString& dir) {
-        QStringList all;
-        QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            all.append(it.next().mid(dir.size() + 1));
-        all.sort();
-        return all;
-    };
     const QByteArray two = "names no entry exactly but 2 in another letter case ";
-    const struct {
-        const char* given;     // below the case's folder
-        bool relative;         // given so, from the case's folder as current directory
-        const char* stored;    // the folder stored after the run; null: refused
-        const char* renamedIn; // the folder whose file the run renamed
-        QByteArray why;        // the refusal's reason
-    } cases[] = {
+    runCases({
         {"musik/", false, "Musik/", "Musik", ""},
         {"musik//", false, "Musik/", "Musik", ""},
         {"musik/.", false, "Musik/", "Musik", ""},
@@ -622,11 +669,6 @@ TEST_F(CommandLineTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
         {"musik//.", true, "Musik/", "Musik", ""},
         {"band /", false, "Band /", "Band ", ""},
         {"Band /.", false, "Band /", "Band ", ""},
-        {"Musik/inner/..", false, "Musik/", "Musik", ""},
-        {"Musik/inner/../", false, "Musik/", "Musik", ""},
-        {"Musik/inner/..", true, "Musik/", "Musik", ""},
-        {"./Musik/./inner/../.", true, "Musik/", "Musik", ""},
-        {"Musik/inner/../*.MP3", false, "Musik/", "Musik", ""},
         {"gone/", false, nullptr, nullptr, "names nothing that exists"},
         {"gone/.", true, nullptr, nullptr, "names nothing that exists"},
         {"b.txt/", false, nullptr, nullptr, "is not a folder"},
@@ -635,39 +677,19 @@ TEST_F(CommandLineTest, APathEndingInASlashOrDotRunsInTheFolderItNames)
          "names no entry exactly and the one in another letter case (\"b.txt\") is not a folder"},
         {"twin/", false, nullptr, nullptr, two + "(\"TWIN\", \"Twin\")"},
         {"c.TXT/.", false, nullptr, nullptr, two + "(\"C.txt\", \"c.txt\")"},
-    };
-    int i = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.given) + (c.relative ? " (relative)" : ""));
-        const QString sub = QStringLiteral("case %1").arg(++i);
-        const QString dir = makeDir(sub);
-        for (const char* name : {"/Musik/song.MP3", "/Band /tune.MP3", "/Band/other.MP3", "/b.txt", "/c.txt", "/C.txt"})
-            writeFile(sub + name);
-        for (const char* name : {"/Musik/inner", "/Twin", "/TWIN"})
-            makeDir(sub + name);
-        const QStringList before = tree(dir);
-        platform::SettingsStore().setValue("txtPath", "");
-        const QString base = c.relative ? QFileInfo(dir).canonicalFilePath() : dir;
-        const QString given = c.relative ? QString::fromUtf8(c.given) : dir + "/" + c.given;
-        const Outcome run = runIn(
-            {"/p", given, "/e", "modecase", "/x"}, [](QProcessEnvironment&) {}, c.relative ? base : QString());
-        QStringList after = before;
-        if (c.renamedIn) {
-            EXPECT_EQ(run.status, 0) << run.err.toStdString();
-            EXPECT_EQ(run.err.toStdString(), "");
-            EXPECT_EQ(platform::SettingsStore().value("txtPath"), base + "/" + c.stored);
-            const QString folder = QString::fromUtf8(c.renamedIn) + "/";
-            for (const auto& [old, renamed] : {std::pair{"song.MP3", "SONG.mp3"}, std::pair{"tune.MP3", "TUNE.mp3"}})
-                after.replaceInStrings(folder + old, folder + renamed);
-            after.sort();
-        } else {
-            EXPECT_EQ(run.status, 2) << run.err.toStdString();
-            EXPECT_EQ(run.err.toStdString(), ("Vexor Renamer: the run was not started: the folder given with /p " +
-                                              c.why + ": " + QFile::encodeName(given) + ".\n")
-                                                 .toStdString());
-        }
-        EXPECT_EQ(tree(dir), after);
-    }
+    });
+}
+
+// A ".." level is the folder it names, and that folder is stored.
+TEST_F(StartPathTest, APathWithADotDotLevelRunsInTheFolderItNames)
+{
+    runCases({
+        {"Musik/inner/..", false, "Musik/", "Musik", ""},
+        {"Musik/inner/../", false, "Musik/", "Musik", ""},
+        {"Musik/inner/..", true, "Musik/", "Musik", ""},
+        {"./Musik/./inner/../.", true, "Musik/", "Musik", ""},
+        {"Musik/inner/../*.MP3", false, "Musik/", "Musik", ""},
+    });
 }
 
 // A music folder holds Artist/Album folders only. The option that unticks
