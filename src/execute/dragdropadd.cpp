@@ -57,12 +57,14 @@ void FreeSelectAdder::addChecked(QString& fullPath, const std::optional<platform
     // since is not looked into. Any other folder is taken as it is reached.
     FileListState& s = *t_.files;
     const std::optional<platform::FileId> record = foundFolderOf(s, dir);
-    const platform::Failure replaced(platform::failures::PathFileAccessError,
-                                     platform::failureDescription(platform::failures::PathFileAccessError) +
-                                         QStringLiteral(": the folder ") + dir +
-                                         QStringLiteral(" is no longer the one its listed entries were found in"));
+    const auto refuseReplaced = [&] {
+        refuse(platform::Failure(platform::failures::PathFileAccessError,
+                                 platform::failureDescription(platform::failures::PathFileAccessError) +
+                                     QStringLiteral(": the folder ") + dir +
+                                     QStringLiteral(" is no longer the one its listed entries were found in")));
+    };
     if (record && listedFolder && *record != *listedFolder)
-        refuse(replaced);
+        refuseReplaced();
     std::optional<platform::FileId> expected = record ? record : listedFolder;
     if (!expected) {
         try {
@@ -77,7 +79,7 @@ void FreeSelectAdder::addChecked(QString& fullPath, const std::optional<platform
     folder.expect(dir, expected);
     const std::optional<platform::EntryInfo> entry = folder.entryInfoBelow(dir, name);
     if (folder.replaced(dir))
-        refuse(replaced);
+        refuseReplaced();
     if (!entry)
         return;
     const bool isDir = entry->isDir;
